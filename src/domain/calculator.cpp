@@ -1,0 +1,241 @@
+#include "domain/calculator.h"
+
+#include <charconv>
+#include <string>
+
+namespace gewinnrechner {
+
+const Decimal MONEY_QUANTIZER = Decimal::parse("0.01");
+const Decimal PERCENT_QUANTIZER = Decimal::parse("0.01");
+const Decimal HUNDRED{100};
+const Decimal ONE{1};
+
+const std::array<FieldLabel, 15> FIELD_LABELS{{
+    {"purchase_net", "Einkauf netto", &CalculationInput::purchase_net},
+    {"shipping_cost", "Versandkosten", &CalculationInput::shipping_cost},
+    {"sales_gross", "Verkaufspreis brutto", &CalculationInput::sales_gross},
+    {"vat_rate_percent", "Umsatzsteuer", &CalculationInput::vat_rate_percent},
+    {"shipping_charge_gross", "Versand vom Kunden brutto",
+     &CalculationInput::shipping_charge_gross},
+    {"paypal_percent_fee", "PayPal-Gebühr in Prozent", &CalculationInput::paypal_percent_fee},
+    {"paypal_fixed_fee", "PayPal-Gebühr fix", &CalculationInput::paypal_fixed_fee},
+    {"platform_percent_fee", "Plattformgebühr in Prozent",
+     &CalculationInput::platform_percent_fee},
+    {"platform_fixed_fee", "Plattformgebühr fix", &CalculationInput::platform_fixed_fee},
+    {"ad_percent_fee", "Werbekosten in Prozent", &CalculationInput::ad_percent_fee},
+    {"ad_fixed_cost", "Werbekosten fix", &CalculationInput::ad_fixed_cost},
+    {"amazon_fba_fulfillment_fee_net", "FBA Versandgebühr netto",
+     &CalculationInput::amazon_fba_fulfillment_fee_net},
+    {"amazon_fba_storage_cost_net", "FBA Lagerkosten netto",
+     &CalculationInput::amazon_fba_storage_cost_net},
+    {"amazon_fba_additional_cost_net", "FBA Zusatzkosten netto",
+     &CalculationInput::amazon_fba_additional_cost_net},
+    {"amazon_preparation_cost_net", "Vorbereitungs- und Verpackungskosten netto",
+     &CalculationInput::amazon_preparation_cost_net},
+}};
+
+std::string_view field_label(std::string_view field) {
+    for (const auto& entry : FIELD_LABELS) {
+        if (entry.field == field) return entry.label;
+    }
+    return {};
+}
+
+namespace {
+
+std::string join_lines(const std::vector<std::string>& messages) {
+    std::string text;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += messages[i];
+    }
+    return text;
+}
+
+const Decimal ZERO_MONEY = Decimal::parse("0.00");
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+ValidationError::ValidationError(std::vector<std::string> messages)
+    : std::invalid_argument(join_lines(messages)), messages_(std::move(messages)) {}
+
+Decimal round_money(const Decimal& value) { return value.quantize(MONEY_QUANTIZER, Rounding::HALF_UP); }
+
+Decimal round_percent(const Decimal& value) {
+    return value.quantize(PERCENT_QUANTIZER, Rounding::HALF_UP);
+}
+
+Decimal percent_to_fraction(const Decimal& value) { return value / HUNDRED; }
+
+Decimal decimal_from_value(const Decimal& value) { return value; }
+
+Decimal decimal_from_value(std::int64_t value) { return Decimal(static_cast<long long>(value)); }
+
+Decimal decimal_from_value(int value) { return Decimal(value); }
+
+Decimal decimal_from_value(double value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc{}) throw InvalidOperation("cannot convert double to decimal");
+    // inf and nan are not decimal numbers; parse rejects them.
+    return Decimal::parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+Decimal decimal_from_value(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    std::string normalized(text.substr(begin, end - begin));
+    if (normalized.empty()) throw InvalidOperation("empty text is not a decimal number");
+    const bool comma = normalized.find(',') != std::string::npos;
+    const bool point = normalized.find('.') != std::string::npos;
+    if (comma) {
+        std::string out;
+        for (char c : normalized) {
+            if (c == '.' && point) continue;
+            out += c == ',' ? '.' : c;
+        }
+        normalized = out;
+    }
+    return Decimal::parse(normalized);
+}
+
+Decimal decimal_from_value(const char* text) { return decimal_from_value(std::string_view(text)); }
+
+Decimal decimal_from_value(const DecimalSource& value) {
+    return std::visit(
+        [](const auto& v) -> Decimal {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                throw InvalidOperation("no value to read as a decimal");
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return decimal_from_value(std::string_view(v));
+            } else {
+                return decimal_from_value(v);
+            }
+        },
+        value);
+}
+
+void ProfitCalculator::validate(const CalculationInput& input) const {
+    std::vector<std::string> messages;
+    for (const auto& field : FIELD_LABELS) {
+        const std::string label(field.label);
+        Decimal value;
+        try {
+            value = decimal_from_value(input.*field.member);
+        } catch (const InvalidOperation&) {
+            messages.push_back("Das Feld '" + label + "' enthält keine gültige Zahl.");
+            continue;
+        }
+        if (value < Decimal(0)) {
+            messages.push_back("Das Feld '" + label + "' darf nicht negativ sein.");
+        }
+    }
+    if (input.sales_gross <= Decimal(0)) {
+        messages.push_back("Der Verkaufspreis brutto muss größer als 0 sein.");
+    }
+    if (input.vat_rate_percent < Decimal(0) || input.vat_rate_percent >= HUNDRED) {
+        messages.push_back("Die Umsatzsteuer muss zwischen 0 und 99,99 Prozent liegen.");
+    }
+    const std::pair<const char*, const Decimal*> percentages[] = {
+        {"PayPal-Gebühr in Prozent", &input.paypal_percent_fee},
+        {"Plattformgebühr in Prozent", &input.platform_percent_fee},
+        {"Werbekosten in Prozent", &input.ad_percent_fee},
+    };
+    for (const auto& [label, value] : percentages) {
+        if (*value > HUNDRED) {
+            messages.push_back(std::string(label) + " darf nicht über 100 Prozent liegen.");
+        }
+    }
+    if (!messages.empty()) throw ValidationError(std::move(messages));
+}
+
+CalculationResult ProfitCalculator::calculate(const CalculationInput& input) const {
+    validate(input);
+    const bool shop = input.channel == Channel::SHOP;
+    const bool ebay = input.channel == Channel::EBAY;
+    const bool amazon = input.channel == Channel::AMAZON;
+    const Decimal& zero = ZERO_MONEY;
+
+    const Decimal vat_rate = input.vat_rate_percent / HUNDRED;
+    const Decimal vat_divisor = ONE + vat_rate;
+    const Decimal sales_gross_total = round_money(input.sales_gross + input.shipping_charge_gross);
+    const Decimal sales_net = round_money(sales_gross_total / vat_divisor);
+
+    Decimal goods_net = zero;
+    Decimal shipping_charge_net = zero;
+    Decimal shipping_surplus_net = zero;
+    if (shop) {
+        goods_net = round_money(input.sales_gross / vat_divisor);
+        shipping_charge_net = round_money(input.shipping_charge_gross / vat_divisor);
+        shipping_surplus_net = round_money(shipping_charge_net - input.shipping_cost);
+    }
+
+    const Decimal platform_fee_basis =
+        amazon && input.amazon_fee_basis_mode == AmazonFeeBasisMode::NET_SALES ? sales_net
+                                                                                 : sales_gross_total;
+    const Decimal& percent_fee = shop ? input.paypal_percent_fee : input.platform_percent_fee;
+    const Decimal platform_percent_fee_value =
+        round_money(platform_fee_basis * percent_to_fraction(percent_fee));
+    const Decimal platform_fixed_fee_value = shop ? input.paypal_fixed_fee : input.platform_fixed_fee;
+    const Decimal platform_total_fee = round_money(platform_percent_fee_value + platform_fixed_fee_value);
+    const Decimal marketplace_fee_vat = shop ? zero : round_money(platform_total_fee * vat_rate);
+    const Decimal marketplace_fee_gross = round_money(platform_total_fee + marketplace_fee_vat);
+
+    const Decimal ad_rate = shop ? zero : percent_to_fraction(input.ad_percent_fee);
+    const Decimal ad_percent_fee_value = round_money(sales_net * ad_rate);
+    const Decimal ad_fixed = shop ? zero : input.ad_fixed_cost;
+    const Decimal ad_total_cost = round_money(ad_percent_fee_value + ad_fixed);
+
+    const bool fba = amazon && input.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA;
+    const Decimal shipping_cost_value = fba ? zero : input.shipping_cost;
+    const Decimal amazon_fba_cost_total =
+        fba ? round_money(input.amazon_fba_fulfillment_fee_net + input.amazon_fba_storage_cost_net +
+                          input.amazon_fba_additional_cost_net + input.amazon_preparation_cost_net)
+            : zero;
+
+    Decimal fee_cost_for_profit = platform_total_fee;
+    if ((ebay && input.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
+        (amazon && input.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH)) {
+        fee_cost_for_profit = marketplace_fee_gross;
+    }
+
+    const Decimal total_cost = round_money(input.purchase_net + shipping_cost_value +
+                                           amazon_fba_cost_total + fee_cost_for_profit +
+                                           ad_total_cost);
+    const Decimal profit_eur = round_money(sales_net - total_cost);
+    const Decimal profit_margin_percent =
+        sales_net == Decimal(0) ? Decimal() : round_percent((profit_eur / sales_net) * HUNDRED);
+    const Decimal markup_on_total_cost_percent =
+        total_cost == Decimal(0) ? Decimal() : round_percent((profit_eur / total_cost) * HUNDRED);
+
+    return CalculationResult{
+        .sales_gross_total = sales_gross_total,
+        .sales_net = sales_net,
+        .platform_percent_fee_value = platform_percent_fee_value,
+        .platform_fixed_fee_value = platform_fixed_fee_value,
+        .platform_total_fee = platform_total_fee,
+        .ad_percent_fee_value = ad_percent_fee_value,
+        .ad_total_cost = ad_total_cost,
+        .total_cost = total_cost,
+        .profit_eur = profit_eur,
+        .profit_margin_percent = profit_margin_percent,
+        .markup_on_total_cost_percent = markup_on_total_cost_percent,
+        .ebay_fee_vat = ebay ? marketplace_fee_vat : zero,
+        .ebay_fee_gross = ebay ? marketplace_fee_gross : zero,
+        .ebay_payout_after_fees =
+            ebay ? round_money(sales_gross_total - marketplace_fee_gross) : zero,
+        .amazon_fee_basis = amazon ? platform_fee_basis : zero,
+        .amazon_fee_vat = amazon ? marketplace_fee_vat : zero,
+        .amazon_fee_gross = amazon ? marketplace_fee_gross : zero,
+        .goods_net = goods_net,
+        .shipping_charge_net = shipping_charge_net,
+        .shipping_surplus_net = shipping_surplus_net,
+    };
+}
+
+}  // namespace gewinnrechner

@@ -1,0 +1,442 @@
+#include "domain/decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <boost/multiprecision/cpp_int.hpp>
+
+namespace gewinnrechner {
+
+namespace {
+
+namespace mp = boost::multiprecision;
+
+// Wide enough for every intermediate: a product of two 38-digit coefficients,
+// a dividend scaled for a 36-digit quotient, an addend aligned to another.
+using Wide = mp::number<mp::cpp_int_backend<320, 320, mp::unsigned_magnitude, mp::unchecked, void>>;
+
+constexpr int MAX_WIDE_DIGITS = 96;
+
+const std::array<Wide, MAX_WIDE_DIGITS + 1>& wide_powers() {
+    static const auto powers = [] {
+        std::array<Wide, MAX_WIDE_DIGITS + 1> table{};
+        table[0] = 1;
+        for (int i = 1; i <= MAX_WIDE_DIGITS; ++i) table[i] = table[i - 1] * 10;
+        return table;
+    }();
+    return powers;
+}
+
+const Wide& pow10(std::int64_t n) { return wide_powers()[static_cast<std::size_t>(n)]; }
+
+int wide_digits(const Wide& value) {
+    const auto& powers = wide_powers();
+    // First power greater than the value.
+    auto it = std::upper_bound(powers.begin() + 1, powers.end(), value);
+    return static_cast<int>(it - powers.begin());
+}
+
+constexpr DecimalCoefficient max_coefficient() {
+    DecimalCoefficient v = 1;
+    for (int i = 0; i < Decimal::MAX_COEFFICIENT_DIGITS; ++i) v *= 10;
+    return v - 1;
+}
+
+Wide to_wide(DecimalCoefficient c) {
+    Wide w = static_cast<std::uint64_t>(c >> 64);
+    w <<= 64;
+    w |= static_cast<std::uint64_t>(c);
+    return w;
+}
+
+DecimalCoefficient from_wide(const Wide& w) {
+    const auto high = static_cast<std::uint64_t>(w >> 64);
+    const auto low = static_cast<std::uint64_t>(w & Wide(~std::uint64_t{0}));
+    return (static_cast<DecimalCoefficient>(high) << 64) | low;
+}
+
+void check_context(const DecimalContext& context) {
+    if (context.precision < 1 || context.precision > Decimal::MAX_PRECISION) {
+        throw InvalidOperation("decimal precision out of range: " +
+                               std::to_string(context.precision));
+    }
+}
+
+// Drops `drop` trailing digits of `coefficient` and rounds what remains by
+// `rounding`; `negative` is the sign of the value.
+Wide round_off(const Wide& coefficient, std::int64_t drop, Rounding rounding, bool negative) {
+    if (drop <= 0) return coefficient;
+    Wide quotient;
+    bool remainder_zero;
+    int against_half;  // -1 below half a unit, 0 exactly half, 1 above
+    if (drop > wide_digits(coefficient)) {
+        quotient = 0;
+        remainder_zero = coefficient == 0;
+        against_half = -1;
+    } else {
+        const Wide& divisor = pow10(drop);
+        Wide remainder;
+        mp::divide_qr(coefficient, divisor, quotient, remainder);
+        remainder_zero = remainder == 0;
+        const Wide twice = remainder * 2;
+        against_half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
+    }
+    bool increment = false;
+    switch (rounding) {
+        case Rounding::DOWN:
+            break;
+        case Rounding::UP:
+            increment = !remainder_zero;
+            break;
+        case Rounding::HALF_UP:
+            increment = against_half >= 0;
+            break;
+        case Rounding::HALF_DOWN:
+            increment = against_half > 0;
+            break;
+        case Rounding::HALF_EVEN:
+            increment = against_half > 0 || (against_half == 0 && (quotient & 1) != 0);
+            break;
+        case Rounding::CEILING:
+            increment = !remainder_zero && !negative;
+            break;
+        case Rounding::FLOOR:
+            increment = !remainder_zero && negative;
+            break;
+        case Rounding::ZERO_FIVE_UP: {
+            const auto last = static_cast<unsigned>(quotient % 10);
+            increment = !remainder_zero && (last == 0 || last == 5);
+            break;
+        }
+    }
+    if (increment) quotient += 1;
+    return quotient;
+}
+
+}  // namespace
+
+// Unrounded intermediate value with a wide coefficient, and the operations on
+// it that the public arithmetic is built from.
+struct DecimalArithmetic {
+    struct Raw {
+        bool negative = false;
+        Wide coefficient;
+        std::int64_t exponent = 0;
+    };
+
+    static Raw raw(const Decimal& d) { return Raw{d.negative_, to_wide(d.coefficient_), d.exponent_}; }
+
+    // The value at exponent `exponent`: zeros appended, or digits dropped with
+    // rounding. The coefficient may then need more digits than the precision.
+    static Raw rescale(const Raw& value, std::int64_t exponent, Rounding rounding) {
+        Raw result{value.negative, value.coefficient, exponent};
+        if (value.coefficient == 0) {
+            result.coefficient = 0;
+        } else if (value.exponent >= exponent) {
+            result.coefficient = value.coefficient * pow10(value.exponent - exponent);
+        } else {
+            result.coefficient =
+                round_off(value.coefficient, exponent - value.exponent, rounding, value.negative);
+        }
+        return result;
+    }
+
+    // Rounds to the context's precision and checks the exponent range.
+    static Decimal finish(Raw value, const DecimalContext& context) {
+        const int digits = wide_digits(value.coefficient);
+        if (digits > context.precision) {
+            const int drop = digits - context.precision;
+            value.coefficient =
+                round_off(value.coefficient, drop, context.rounding, value.negative);
+            value.exponent += drop;
+            if (wide_digits(value.coefficient) > context.precision) {
+                value.coefficient /= 10;
+                value.exponent += 1;
+            }
+        }
+        if (value.coefficient == 0) {
+            value.exponent = std::clamp(value.exponent, Decimal::MIN_EXPONENT, Decimal::MAX_EXPONENT);
+        } else if (value.exponent < Decimal::MIN_EXPONENT ||
+                   value.exponent + wide_digits(value.coefficient) - 1 > Decimal::MAX_EXPONENT) {
+            throw DecimalOverflow("decimal exponent out of range");
+        }
+        return Decimal::from_raw(value.negative, from_wide(value.coefficient), value.exponent);
+    }
+
+    static Decimal add(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        check_context(context);
+        const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
+        const bool negative_zero = context.rounding == Rounding::FLOOR && a.negative_ != b.negative_;
+        if (a.is_zero() && b.is_zero()) {
+            const bool negative = (a.negative_ && b.negative_) || negative_zero;
+            return finish(Raw{negative, 0, exponent}, context);
+        }
+        if (a.is_zero() || b.is_zero()) {
+            const Decimal& other = a.is_zero() ? b : a;
+            const std::int64_t target =
+                std::max(exponent, other.exponent_ - context.precision - 1);
+            return finish(rescale(raw(other), target, context.rounding), context);
+        }
+
+        Raw high = raw(a.exponent_ >= b.exponent_ ? a : b);
+        Raw low = raw(a.exponent_ >= b.exponent_ ? b : a);
+        // A far smaller addend only matters for the rounding: stand it in by
+        // one unit just below the digits that can survive.
+        const int high_digits = wide_digits(high.coefficient);
+        const std::int64_t floor_exponent =
+            high.exponent + std::min<std::int64_t>(-1, high_digits - context.precision - 2);
+        if (wide_digits(low.coefficient) + low.exponent - 1 < floor_exponent) {
+            low.coefficient = 1;
+            low.exponent = floor_exponent;
+        }
+        high.coefficient *= pow10(high.exponent - low.exponent);
+        high.exponent = low.exponent;
+
+        Raw result;
+        result.exponent = low.exponent;
+        if (high.negative != low.negative) {
+            if (high.coefficient == low.coefficient) {
+                return finish(Raw{negative_zero, 0, exponent}, context);
+            }
+            const Raw& larger = high.coefficient > low.coefficient ? high : low;
+            const Raw& smaller = high.coefficient > low.coefficient ? low : high;
+            result.negative = larger.negative;
+            result.coefficient = larger.coefficient - smaller.coefficient;
+        } else {
+            result.negative = high.negative;
+            result.coefficient = high.coefficient + low.coefficient;
+        }
+        return finish(result, context);
+    }
+
+    static Decimal multiply(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        check_context(context);
+        Raw result{a.negative_ != b.negative_, to_wide(a.coefficient_) * to_wide(b.coefficient_),
+                   a.exponent_ + b.exponent_};
+        return finish(result, context);
+    }
+
+    static Decimal divide(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        check_context(context);
+        const bool negative = a.negative_ != b.negative_;
+        if (b.is_zero()) {
+            if (a.is_zero()) throw InvalidOperation("decimal division 0 / 0 is undefined");
+            throw DivisionByZero("decimal division by zero");
+        }
+        const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
+        if (a.is_zero()) return finish(Raw{negative, 0, ideal_exponent}, context);
+
+        const int shift = b.digits() - a.digits() + context.precision + 1;
+        std::int64_t exponent = ideal_exponent - shift;
+        Wide quotient;
+        Wide remainder;
+        if (shift >= 0) {
+            mp::divide_qr(Wide(to_wide(a.coefficient_) * pow10(shift)), to_wide(b.coefficient_),
+                          quotient, remainder);
+        } else {
+            mp::divide_qr(to_wide(a.coefficient_), Wide(to_wide(b.coefficient_) * pow10(-shift)),
+                          quotient, remainder);
+        }
+        if (remainder != 0) {
+            // Inexact: make the last digit carry the remainder for rounding.
+            if (quotient % 5 == 0) quotient += 1;
+        } else {
+            while (exponent < ideal_exponent && quotient % 10 == 0) {
+                quotient /= 10;
+                exponent += 1;
+            }
+        }
+        return finish(Raw{negative, quotient, exponent}, context);
+    }
+
+    static Decimal quantize(const Decimal& value, std::int64_t exponent, Rounding rounding,
+                            const DecimalContext& context) {
+        check_context(context);
+        if (exponent < Decimal::MIN_EXPONENT || exponent > Decimal::MAX_EXPONENT) {
+            throw InvalidOperation("quantize exponent out of range");
+        }
+        if (value.is_zero()) return finish(Raw{value.negative_, 0, exponent}, context);
+        if (value.adjusted() - exponent + 1 > context.precision) {
+            throw InvalidOperation("quantize result has too many digits");
+        }
+        const Raw result = rescale(raw(value), exponent, rounding);
+        if (wide_digits(result.coefficient) > context.precision) {
+            throw InvalidOperation("quantize result has too many digits");
+        }
+        return finish(result, context);
+    }
+
+    static int compare_magnitude(const Decimal& a, const Decimal& b) {
+        const std::int64_t adjusted_a = a.adjusted();
+        const std::int64_t adjusted_b = b.adjusted();
+        if (adjusted_a != adjusted_b) return adjusted_a < adjusted_b ? -1 : 1;
+        Wide ca = to_wide(a.coefficient_);
+        Wide cb = to_wide(b.coefficient_);
+        if (a.exponent_ > b.exponent_) ca *= pow10(a.exponent_ - b.exponent_);
+        if (b.exponent_ > a.exponent_) cb *= pow10(b.exponent_ - a.exponent_);
+        return ca < cb ? -1 : (ca == cb ? 0 : 1);
+    }
+};
+
+const DecimalContext Decimal::DEFAULT_CONTEXT{};
+
+Decimal::Decimal(int value) : Decimal(static_cast<long long>(value)) {}
+Decimal::Decimal(long value) : Decimal(static_cast<long long>(value)) {}
+Decimal::Decimal(long long value) {
+    negative_ = value < 0;
+    // Magnitude without overflow for the most negative value.
+    coefficient_ = negative_ ? static_cast<DecimalCoefficient>(-(value + 1)) + 1
+                             : static_cast<DecimalCoefficient>(value);
+}
+
+Decimal Decimal::from_parts(bool negative, DecimalCoefficient coefficient, std::int64_t exponent) {
+    if (coefficient > max_coefficient()) {
+        throw InvalidOperation("decimal coefficient has more than 38 digits");
+    }
+    if (exponent < MIN_EXPONENT || exponent > MAX_EXPONENT) {
+        throw InvalidOperation("decimal exponent out of range");
+    }
+    return from_raw(negative, coefficient, exponent);
+}
+
+Decimal Decimal::parse(std::string_view text) {
+    const auto fail = [&]() -> Decimal {
+        throw InvalidOperation("invalid decimal text: '" + std::string(text) + "'");
+    };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    DecimalCoefficient coefficient = 0;
+    int significant = 0;
+    int any_digits = 0;
+    std::int64_t fraction_digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (point) return fail();
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        ++any_digits;
+        if (point) ++fraction_digits;
+        if (significant > 0 || c != '0') {
+            if (++significant > MAX_COEFFICIENT_DIGITS) return fail();
+            coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+        }
+    }
+    if (any_digits == 0) return fail();
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool exponent_negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            exponent_negative = text[i] == '-';
+            ++i;
+        }
+        int exponent_digits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            ++exponent_digits;
+            exponent = exponent * 10 + (text[i] - '0');
+            if (exponent > 4 * MAX_EXPONENT) return fail();
+        }
+        if (exponent_digits == 0) return fail();
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (i != text.size()) return fail();
+    exponent -= fraction_digits;
+    if (exponent < MIN_EXPONENT || exponent > MAX_EXPONENT) return fail();
+    return from_raw(negative, coefficient, exponent);
+}
+
+int Decimal::digits() const {
+    int n = 1;
+    for (DecimalCoefficient c = coefficient_ / 10; c != 0; c /= 10) ++n;
+    return n;
+}
+
+std::string Decimal::to_string() const {
+    std::string digits_text;
+    for (DecimalCoefficient c = coefficient_;;) {
+        digits_text.push_back(static_cast<char>('0' + static_cast<int>(c % 10)));
+        c /= 10;
+        if (c == 0) break;
+    }
+    std::reverse(digits_text.begin(), digits_text.end());
+
+    std::string out = negative_ ? "-" : "";
+    if (exponent_ >= 0) {
+        out += digits_text;
+        if (coefficient_ != 0) out.append(static_cast<std::size_t>(exponent_), '0');
+        return out;
+    }
+    const auto places = static_cast<std::size_t>(-exponent_);
+    if (digits_text.size() <= places) {
+        out += "0.";
+        out.append(places - digits_text.size(), '0');
+        out += digits_text;
+    } else {
+        out.append(digits_text, 0, digits_text.size() - places);
+        out += '.';
+        out.append(digits_text, digits_text.size() - places, places);
+    }
+    return out;
+}
+
+int Decimal::compare(const Decimal& other) const {
+    if (is_zero() && other.is_zero()) return 0;
+    if (is_zero()) return other.negative_ ? 1 : -1;
+    if (other.is_zero()) return negative_ ? -1 : 1;
+    if (negative_ != other.negative_) return negative_ ? -1 : 1;
+    const int magnitude = DecimalArithmetic::compare_magnitude(*this, other);
+    return negative_ ? -magnitude : magnitude;
+}
+
+Decimal Decimal::plus(const DecimalContext& context) const {
+    check_context(context);
+    bool negative = negative_;
+    if (is_zero() && context.rounding != Rounding::FLOOR) negative = false;
+    return DecimalArithmetic::finish({negative, to_wide(coefficient_), exponent_}, context);
+}
+
+Decimal Decimal::minus(const DecimalContext& context) const {
+    check_context(context);
+    bool negative = !negative_;
+    if (is_zero() && context.rounding != Rounding::FLOOR) negative = false;
+    return DecimalArithmetic::finish({negative, to_wide(coefficient_), exponent_}, context);
+}
+
+Decimal Decimal::abs(const DecimalContext& context) const {
+    return negative_ ? minus(context) : plus(context);
+}
+
+Decimal Decimal::rounded(const DecimalContext& context) const {
+    check_context(context);
+    return DecimalArithmetic::finish({negative_, to_wide(coefficient_), exponent_}, context);
+}
+
+Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    return DecimalArithmetic::add(a, b, context);
+}
+
+Decimal Decimal::subtract(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    return DecimalArithmetic::add(a, b.negated(), context);
+}
+
+Decimal Decimal::multiply(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    return DecimalArithmetic::multiply(a, b, context);
+}
+
+Decimal Decimal::divide(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    return DecimalArithmetic::divide(a, b, context);
+}
+
+Decimal Decimal::quantize(const Decimal& exponent_of, Rounding rounding,
+                          const DecimalContext& context) const {
+    return DecimalArithmetic::quantize(*this, exponent_of.exponent_, rounding, context);
+}
+
+}  // namespace gewinnrechner

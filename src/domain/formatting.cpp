@@ -1,0 +1,37 @@
+#include "domain/formatting.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+const Decimal TWO_PLACES = Decimal::parse("0.01");
+
+std::string format_number(const Decimal& value) {
+    const Decimal rounded = value.quantize(TWO_PLACES, Rounding::HALF_EVEN);
+    const std::string plain = rounded.copy_abs().to_string();  // digits, ".", two places
+    const std::size_t point = plain.find('.');
+    const std::string integer = plain.substr(0, point);
+    const std::string places = plain.substr(point + 1);
+
+    std::string grouped;
+    for (std::size_t i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0) grouped += '.';
+        grouped += integer[i];
+    }
+    return (value.is_negative() ? "-" : "") + grouped + "," + places;
+}
+
+std::string signed_with_suffix(const Decimal& value, const char* suffix) {
+    const bool below_zero = value < Decimal(0);
+    return (below_zero ? "-" : "") + format_number(value.copy_abs()) + suffix;
+}
+
+}  // namespace
+
+std::string format_currency(const Decimal& value) { return signed_with_suffix(value, " €"); }
+
+std::string format_percent(const Decimal& value) { return signed_with_suffix(value, " %"); }
+
+std::string format_csv_decimal(const Decimal& value) { return format_number(value); }
+
+}  // namespace gewinnrechner

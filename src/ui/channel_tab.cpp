@@ -1,0 +1,1 @@
+#include "ui/channel_tab.h"

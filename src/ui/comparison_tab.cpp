@@ -1,0 +1,1 @@
+#include "ui/comparison_tab.h"
