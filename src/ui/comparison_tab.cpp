@@ -1,1 +1,128 @@
 #include "ui/comparison_tab.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVBoxLayout>
+
+#include "domain/formatting.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+constexpr std::array<const char*, ComparisonTab::METRIC_COUNT> METRIC_CAPTIONS{
+    "Einkauf netto",       "Gesamtverkauf brutto", "Gesamtverkauf netto", "Versandkosten netto",
+    "Gebühren gesamt",     "Werbekosten gesamt",   "Gesamtkosten",        "Gewinn in €",
+    "Gewinnmarge",         "Aufschlag auf Kosten",
+};
+
+// The value column of each channel; column 0 holds the captions.
+int _column(Channel channel) {
+    switch (channel) {
+        case Channel::SHOP: return 1;
+        case Channel::EBAY: return 2;
+        case Channel::AMAZON: return 3;
+    }
+    return 1;
+}
+
+QString _text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString _currency(const Decimal& value) { return QString::fromStdString(format_currency(value)); }
+QString _percent(const Decimal& value) { return QString::fromStdString(format_percent(value)); }
+
+}  // namespace
+
+ComparisonTab::ComparisonTab(QWidget* parent)
+    : QWidget(parent), info_label(new QLabel(this)), table(new QTableWidget(this)) {
+    for (const Channel channel : enum_members<Channel>()) {
+        _values.emplace(channel, ComparisonValue{std::nullopt, std::nullopt});
+    }
+
+    auto* layout = new QVBoxLayout(this);
+
+    info_label->setText(QStringLiteral(
+        "Der Vergleich basiert auf den aktuell eingegebenen Werten in den drei Kanal-Tabs."));
+    info_label->setWordWrap(true);
+    info_label->setObjectName(QStringLiteral("sectionHint"));
+
+    table->setRowCount(METRIC_COUNT);
+    table->setColumnCount(4);
+    QStringList headers{QStringLiteral("Kennzahl")};
+    for (const Channel channel : enum_members<Channel>()) headers << _text(CHANNEL_LABELS[channel]);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->setVisible(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setAlternatingRowColors(true);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+
+    layout->addWidget(info_label);
+    layout->addWidget(table);
+
+    _set_metric_labels();
+}
+
+void ComparisonTab::update_channel(Channel channel,
+                                   const std::optional<CalculationInput>& calculation_input,
+                                   const std::optional<CalculationResult>& calculation_result) {
+    // The pair cannot be assigned; replace the map entry.
+    _values.erase(channel);
+    _values.emplace(channel, ComparisonValue{calculation_input, calculation_result});
+    _render();
+}
+
+void ComparisonTab::_set_metric_labels() {
+    for (int row = 0; row < METRIC_COUNT; ++row) {
+        auto* item = new QTableWidgetItem(QString::fromUtf8(METRIC_CAPTIONS[row]));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table->setItem(row, 0, item);
+    }
+    _render();
+}
+
+void ComparisonTab::_render() {
+    for (const Channel channel : enum_members<Channel>()) {
+        const int column = _column(channel);
+        const std::array<QString, METRIC_COUNT> texts = _build_values(_values.at(channel));
+        for (int row = 0; row < METRIC_COUNT; ++row) {
+            auto* item = new QTableWidgetItem(texts[row]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(row, column, item);
+        }
+    }
+}
+
+std::array<QString, ComparisonTab::METRIC_COUNT> ComparisonTab::_build_values(
+    const ComparisonValue& value) {
+    if (!value.calculation_input || !value.calculation_result) {
+        std::array<QString, METRIC_COUNT> dashes;
+        dashes.fill(QStringLiteral("-"));
+        return dashes;
+    }
+    const CalculationInput& input = *value.calculation_input;
+    const CalculationResult& result = *value.calculation_result;
+    return {
+        _currency(input.purchase_net),
+        _currency(result.sales_gross_total),
+        _currency(result.sales_net),
+        _currency(input.shipping_cost),
+        _currency(result.platform_total_fee),
+        _currency(result.ad_total_cost),
+        _currency(result.total_cost),
+        _currency(result.profit_eur),
+        _percent(result.profit_margin_percent),
+        _percent(result.markup_on_total_cost_percent),
+    };
+}
+
+}  // namespace gewinnrechner

@@ -1,1 +1,141 @@
 #include "ui/history_panel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVBoxLayout>
+#include <array>
+
+#include "domain/formatting.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+constexpr int COLUMN_COUNT = 7;
+
+// 05.03.2026 09:05
+QString _format_created_at(const LocalDateTime& time) {
+    const QChar zero(u'0');
+    return QStringLiteral("%1.%2.%3 %4:%5")
+        .arg(time.day, 2, 10, zero)
+        .arg(time.month, 2, 10, zero)
+        .arg(time.year, 4, 10, zero)
+        .arg(time.hour, 2, 10, zero)
+        .arg(time.minute, 2, 10, zero);
+}
+
+std::array<QString, COLUMN_COUNT> _row_texts(const SavedCalculation& saved) {
+    const CalculationInput& input = saved.calculation_input;
+    const CalculationResult& result = saved.calculation_result;
+    const std::string_view channel = CHANNEL_LABELS[input.channel];
+    return {
+        _format_created_at(saved.created_at),
+        input.product_name.empty() ? QStringLiteral("-") : QString::fromStdString(input.product_name),
+        QString::fromUtf8(channel.data(), static_cast<qsizetype>(channel.size())),
+        QString::fromStdString(format_currency(result.sales_gross_total)),
+        QString::fromStdString(format_currency(result.total_cost)),
+        QString::fromStdString(format_currency(result.profit_eur)),
+        QString::fromStdString(format_percent(result.profit_margin_percent)),
+    };
+}
+
+}  // namespace
+
+HistoryPanel::HistoryPanel(QWidget* parent)
+    : QGroupBox(QStringLiteral("Gespeicherte Berechnungen"), parent),
+      info_label(new QLabel(this)),
+      table(new QTableWidget(0, COLUMN_COUNT, this)),
+      load_button(new QPushButton(QStringLiteral("In Kanal laden"), this)),
+      refresh_button(new QPushButton(QStringLiteral("Aktualisieren"), this)),
+      export_button(new QPushButton(QStringLiteral("CSV exportieren"), this)) {
+    auto* layout = new QVBoxLayout(this);
+
+    info_label->setText(QStringLiteral(
+        "Doppelklick oder 'In Kanal laden' übernimmt eine gespeicherte Berechnung in den "
+        "passenden Tab."));
+    info_label->setWordWrap(true);
+    info_label->setObjectName(QStringLiteral("sectionHint"));
+
+    table->setHorizontalHeaderLabels({
+        QStringLiteral("Zeitpunkt"),
+        QStringLiteral("Produkt"),
+        QStringLiteral("Kanal"),
+        QStringLiteral("Gesamtverkauf"),
+        QStringLiteral("Gesamtkosten"),
+        QStringLiteral("Gewinn"),
+        QStringLiteral("Marge"),
+    });
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
+        header->setSectionResizeMode(column, column == 1 ? QHeaderView::Stretch
+                                                         : QHeaderView::ResizeToContents);
+    }
+
+    load_button->setEnabled(false);
+    load_button->setProperty("buttonStyle", QStringLiteral("secondary"));
+    refresh_button->setProperty("buttonStyle", QStringLiteral("secondary"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(load_button);
+    buttons->addWidget(refresh_button);
+    buttons->addStretch(1);
+    buttons->addWidget(export_button);
+
+    layout->addWidget(info_label);
+    layout->addWidget(table);
+    layout->addLayout(buttons);
+
+    connect(table, &QTableWidget::itemSelectionChanged, this, &HistoryPanel::_update_button_state);
+    connect(table, &QTableWidget::itemDoubleClicked, this, [this] { _emit_load_requested(); });
+    connect(load_button, &QPushButton::clicked, this, [this] { _emit_load_requested(); });
+    connect(refresh_button, &QPushButton::clicked, this, &HistoryPanel::refresh_requested);
+    connect(export_button, &QPushButton::clicked, this, &HistoryPanel::export_requested);
+}
+
+void HistoryPanel::set_calculations(const std::vector<SavedCalculation>& calculations) {
+    // The records cannot be assigned; take a fresh copy of the list.
+    std::vector<SavedCalculation> copy(calculations);
+    _calculations.swap(copy);
+
+    // Rows beyond the new length go with their selection. Qt would move a
+    // single selection from a removed current row onto a remaining one, so
+    // such a current row is let go of first; the selection stays as it is.
+    const int row_count = static_cast<int>(_calculations.size());
+    if (table->currentRow() >= row_count) {
+        table->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    table->setRowCount(row_count);
+    for (int row = 0; row < row_count; ++row) {
+        const std::array<QString, COLUMN_COUNT> texts = _row_texts(_calculations[row]);
+        for (int column = 0; column < COLUMN_COUNT; ++column) {
+            table->setItem(row, column, new QTableWidgetItem(texts[column]));
+        }
+    }
+    _update_button_state();
+}
+
+void HistoryPanel::_update_button_state() { load_button->setEnabled(_selected_row().has_value()); }
+
+std::optional<int> HistoryPanel::_selected_row() const {
+    const QList<QTableWidgetItem*> selected = table->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    return selected.first()->row();
+}
+
+void HistoryPanel::_emit_load_requested() {
+    const std::optional<int> row = _selected_row();
+    if (!row || *row < 0 || *row >= static_cast<int>(_calculations.size())) return;
+    emit load_requested(_calculations[static_cast<std::size_t>(*row)]);
+}
+
+}  // namespace gewinnrechner

@@ -1,0 +1,225 @@
+// The comparison tab: captions and headers, "-" for channels without a
+// result, the figures of each channel in its own column, and a read-only
+// table.
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+#include <array>
+#include <optional>
+
+#include "domain/decimal.h"
+#include "domain/models.h"
+#include "ui/comparison_tab.h"
+
+using namespace gewinnrechner;
+
+namespace {
+
+Decimal d(const char* text) { return Decimal::parse(text); }
+
+CalculationInput make_input(Channel channel, const char* purchase_net, const char* shipping_cost) {
+    return CalculationInput{
+        .channel = channel,
+        .purchase_net = d(purchase_net),
+        .shipping_cost = d(shipping_cost),
+        .sales_gross = d("29.99"),
+        .vat_rate_percent = d("19.00"),
+    };
+}
+
+// Every figure differs, so a value in the wrong row shows.
+struct Figures {
+    const char* sales_gross_total;
+    const char* sales_net;
+    const char* platform_total_fee;
+    const char* ad_total_cost;
+    const char* total_cost;
+    const char* profit_eur;
+    const char* profit_margin_percent;
+    const char* markup_on_total_cost_percent;
+};
+
+CalculationResult make_result(const Figures& f) {
+    return CalculationResult{
+        .sales_gross_total = d(f.sales_gross_total),
+        .sales_net = d(f.sales_net),
+        .platform_percent_fee_value = d("0.11"),
+        .platform_fixed_fee_value = d("0.22"),
+        .platform_total_fee = d(f.platform_total_fee),
+        .ad_percent_fee_value = d("0.33"),
+        .ad_total_cost = d(f.ad_total_cost),
+        .total_cost = d(f.total_cost),
+        .profit_eur = d(f.profit_eur),
+        .profit_margin_percent = d(f.profit_margin_percent),
+        .markup_on_total_cost_percent = d(f.markup_on_total_cost_percent),
+    };
+}
+
+const std::array<QString, 10> CAPTIONS{
+    "Einkauf netto",   "Gesamtverkauf brutto", "Gesamtverkauf netto", "Versandkosten netto",
+    "Gebühren gesamt", "Werbekosten gesamt",   "Gesamtkosten",        "Gewinn in €",
+    "Gewinnmarge",     "Aufschlag auf Kosten",
+};
+
+QStringList column_texts(const QTableWidget* table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* item = table->item(row, column);
+        texts << (item ? item->text() : QStringLiteral("<none>"));
+    }
+    return texts;
+}
+
+// A real double click: press, release, double click, release.
+void double_click(QWidget* widget, QPoint position) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
+const QStringList DASHES = QStringList(10, QStringLiteral("-"));
+
+}  // namespace
+
+class ComparisonTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void construction_shows_captions_headers_and_dashes();
+    void update_fills_only_its_own_column();
+    void report_without_result_turns_whole_column_to_dashes();
+    void negative_and_thousands_amounts_render_german_and_right_aligned();
+    void cells_can_be_neither_selected_nor_edited();
+};
+
+void ComparisonTabTest::construction_shows_captions_headers_and_dashes() {
+    ComparisonTab tab;
+    QCOMPARE(tab.info_label->text(),
+             QStringLiteral("Der Vergleich basiert auf den aktuell eingegebenen Werten in den drei "
+                            "Kanal-Tabs."));
+    QVERIFY(tab.info_label->wordWrap());
+    QCOMPARE(tab.info_label->objectName(), QStringLiteral("sectionHint"));
+
+    QTableWidget* table = tab.table;
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->columnCount(), 4);
+    const QStringList headers{"Kennzahl", "Eigener Shop", "eBay", "Amazon"};
+    for (int column = 0; column < 4; ++column) {
+        QCOMPARE(table->horizontalHeaderItem(column)->text(), headers[column]);
+    }
+    QVERIFY(table->verticalHeader()->isHidden());
+    QVERIFY(table->alternatingRowColors());
+    QCOMPARE(table->editTriggers(), QAbstractItemView::EditTriggers(QAbstractItemView::NoEditTriggers));
+    QCOMPARE(table->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column) {
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(column), QHeaderView::ResizeToContents);
+    }
+
+    for (int row = 0; row < 10; ++row) {
+        QCOMPARE(table->item(row, 0)->text(), CAPTIONS[row]);
+        QCOMPARE(table->item(row, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    for (int column = 1; column < 4; ++column) {
+        QCOMPARE(column_texts(table, column), DASHES);
+        for (int row = 0; row < 10; ++row) {
+            QCOMPARE(table->item(row, column)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        }
+    }
+}
+
+void ComparisonTabTest::update_fills_only_its_own_column() {
+    ComparisonTab tab;
+    const Figures shop{"35.94", "30.20", "1.45", "0.00", "22.65", "7.55", "25.00", "33.33"};
+    tab.update_channel(Channel::SHOP, make_input(Channel::SHOP, "12.50", "4.10"), make_result(shop));
+    const QStringList shop_texts{"12,50 €", "35,94 €", "30,20 €", "4,10 €", "1,45 €",
+                                 "0,00 €",  "22,65 €", "7,55 €",  "25,00 %", "33,33 %"};
+    QCOMPARE(column_texts(tab.table, 1), shop_texts);
+    QCOMPARE(column_texts(tab.table, 2), DASHES);
+    QCOMPARE(column_texts(tab.table, 3), DASHES);
+
+    const Figures amazon{"29.99", "25.20", "4.54", "1.20", "21.34", "3.86", "15.32", "18.09"};
+    tab.update_channel(Channel::AMAZON, make_input(Channel::AMAZON, "11.00", "4.60"),
+                       make_result(amazon));
+    const QStringList amazon_texts{"11,00 €", "29,99 €", "25,20 €", "4,60 €",  "4,54 €",
+                                   "1,20 €",  "21,34 €", "3,86 €",  "15,32 %", "18,09 %"};
+    QCOMPARE(column_texts(tab.table, 1), shop_texts);
+    QCOMPARE(column_texts(tab.table, 2), DASHES);
+    QCOMPARE(column_texts(tab.table, 3), amazon_texts);
+
+    // A later report of the same channel replaces its figures.
+    const Figures shop_again{"40.00", "33.61", "1.60", "0.50", "25.00", "8.61", "25.62", "34.44"};
+    tab.update_channel(Channel::SHOP, make_input(Channel::SHOP, "14.00", "4.10"),
+                       make_result(shop_again));
+    QCOMPARE(column_texts(tab.table, 1).first(), QStringLiteral("14,00 €"));
+    QCOMPARE(column_texts(tab.table, 1).at(7), QStringLiteral("8,61 €"));
+    QCOMPARE(column_texts(tab.table, 3), amazon_texts);
+    QVERIFY(tab.value(Channel::SHOP).calculation_input->purchase_net.identical(d("14.00")));
+}
+
+void ComparisonTabTest::report_without_result_turns_whole_column_to_dashes() {
+    ComparisonTab tab;
+    const Figures ebay{"29.99", "25.20", "3.91", "0.00", "19.51", "5.69", "22.58", "29.16"};
+    tab.update_channel(Channel::EBAY, make_input(Channel::EBAY, "10.00", "4.50"), make_result(ebay));
+    QCOMPARE(column_texts(tab.table, 2).first(), QStringLiteral("10,00 €"));
+
+    // Selling price 0,00 or a validation error: inputs, but no result. The
+    // input rows go back to "-" as well.
+    tab.update_channel(Channel::EBAY, make_input(Channel::EBAY, "10.00", "4.50"), std::nullopt);
+    QCOMPARE(column_texts(tab.table, 2), DASHES);
+    QVERIFY(tab.value(Channel::EBAY).calculation_input.has_value());
+    QVERIFY(!tab.value(Channel::EBAY).calculation_result.has_value());
+
+    tab.update_channel(Channel::EBAY, std::nullopt, std::nullopt);
+    QCOMPARE(column_texts(tab.table, 2), DASHES);
+}
+
+void ComparisonTabTest::negative_and_thousands_amounts_render_german_and_right_aligned() {
+    ComparisonTab tab;
+    const Figures loss{"1234.56", "1037.44", "150.125", "12.00", "1100.00", "-62.565", "-6.035", "-5.69"};
+    tab.update_channel(Channel::EBAY, make_input(Channel::EBAY, "1000.00", "5.00"), make_result(loss));
+    const QStringList texts = column_texts(tab.table, 2);
+    QCOMPARE(texts[0], QStringLiteral("1.000,00 €"));
+    QCOMPARE(texts[1], QStringLiteral("1.234,56 €"));
+    QCOMPARE(texts[4], QStringLiteral("150,12 €"));  // displayed text rounds ties to even
+    QCOMPARE(texts[6], QStringLiteral("1.100,00 €"));
+    QCOMPARE(texts[7], QStringLiteral("-62,56 €"));
+    QCOMPARE(texts[8], QStringLiteral("-6,04 %"));
+    QCOMPARE(texts[9], QStringLiteral("-5,69 %"));
+    for (const int row : {7, 8}) {
+        const QTableWidgetItem* item = tab.table->item(row, 2);
+        QCOMPARE(item->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!item->data(Qt::ForegroundRole).isValid());  // not coloured
+    }
+}
+
+void ComparisonTabTest::cells_can_be_neither_selected_nor_edited() {
+    ComparisonTab tab;
+    const Figures shop{"35.94", "30.20", "1.45", "0.00", "22.65", "7.55", "25.00", "33.33"};
+    tab.update_channel(Channel::SHOP, make_input(Channel::SHOP, "12.50", "4.10"), make_result(shop));
+    tab.resize(700, 500);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+
+    QTableWidget* table = tab.table;
+    for (const auto& [row, column] : {std::pair{1, 1}, std::pair{7, 0}}) {
+        const QPoint centre = table->visualItemRect(table->item(row, column)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+        double_click(table->viewport(), centre);
+        QTest::keyClick(table, Qt::Key_F2);
+        QTest::keyClicks(table, "99");
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(table->selectedItems().isEmpty());
+        QVERIFY(!table->selectionModel()->hasSelection());
+        QVERIFY(table->findChildren<QLineEdit*>().isEmpty());
+    }
+    QCOMPARE(column_texts(table, 1).at(1), QStringLiteral("35,94 €"));
+    QCOMPARE(table->item(7, 0)->text(), QStringLiteral("Gewinn in €"));
+}
+
+QTEST_MAIN(ComparisonTabTest)
+#include "comparison_tab_test.moc"

@@ -1,0 +1,282 @@
+// The history panel: cell texts of saved calculations, the load button's
+// state, loading by button and double click, the refresh and export
+// requests, and refilling while a row is selected.
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <vector>
+
+#include "domain/decimal.h"
+#include "domain/models.h"
+#include "ui/history_panel.h"
+
+using namespace gewinnrechner;
+
+namespace {
+
+Decimal d(const char* text) { return Decimal::parse(text); }
+
+SavedCalculation make_saved(std::int64_t id, Channel channel, std::string product_name,
+                            LocalDateTime created_at, const char* profit, const char* margin,
+                            const char* sales_gross_total = "35.94", const char* total_cost = "22.65") {
+    return SavedCalculation{
+        .created_at = created_at,
+        .calculation_input =
+            CalculationInput{
+                .channel = channel,
+                .purchase_net = d("12.50"),
+                .shipping_cost = d("4.10"),
+                .sales_gross = d("29.99"),
+                .vat_rate_percent = d("19.00"),
+                .product_name = std::move(product_name),
+            },
+        .calculation_result =
+            CalculationResult{
+                .sales_gross_total = d(sales_gross_total),
+                .sales_net = d("30.20"),
+                .platform_percent_fee_value = d("1.00"),
+                .platform_fixed_fee_value = d("0.35"),
+                .platform_total_fee = d("1.35"),
+                .ad_percent_fee_value = d("0.00"),
+                .ad_total_cost = d("0.00"),
+                .total_cost = d(total_cost),
+                .profit_eur = d(profit),
+                .profit_margin_percent = d(margin),
+                .markup_on_total_cost_percent = d("10.00"),
+            },
+        .calculation_id = id,
+    };
+}
+
+LocalDateTime at(int day, int month, int year, int hour, int minute, int second = 0) {
+    return LocalDateTime{year, month, day, hour, minute, second};
+}
+
+QStringList row_texts(const QTableWidget* table, int row) {
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column) texts << table->item(row, column)->text();
+    return texts;
+}
+
+std::vector<SavedCalculation> two_calculations() {
+    std::vector<SavedCalculation> list;
+    list.push_back(make_saved(2, Channel::EBAY, "", at(5, 3, 2026, 9, 5, 41), "-3.21", "-10.705",
+                              "1234.56", "1237.77"));
+    list.push_back(make_saved(1, Channel::SHOP, "Futternapf Edelstahl", at(28, 12, 2025, 17, 30), "7.55",
+                              "25.00"));
+    return list;
+}
+
+// A real double click: press, release, double click, release. (QTest's
+// mouseDClick on a widget sends the double-click event alone.)
+void double_click(QWidget* widget, QPoint position) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
+}  // namespace
+
+class HistoryPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void construction_builds_an_empty_list_with_its_controls();
+    void cells_show_time_product_channel_and_german_amounts();
+    void load_button_follows_the_selection();
+    void double_click_loads_the_row_under_the_pointer();
+    void load_button_emits_the_selected_row_and_nothing_without_one();
+    void refresh_and_export_emit_with_and_without_rows();
+    void refill_keeps_the_selected_row_number();
+};
+
+void HistoryPanelTest::construction_builds_an_empty_list_with_its_controls() {
+    HistoryPanel panel;
+    QCOMPARE(panel.title(), QStringLiteral("Gespeicherte Berechnungen"));
+    QCOMPARE(panel.info_label->text(),
+             QStringLiteral("Doppelklick oder 'In Kanal laden' übernimmt eine gespeicherte Berechnung "
+                            "in den passenden Tab."));
+    QCOMPARE(panel.info_label->objectName(), QStringLiteral("sectionHint"));
+    QVERIFY(panel.info_label->wordWrap());
+
+    QTableWidget* table = panel.table;
+    QCOMPARE(table->rowCount(), 0);
+    const QStringList headers{"Zeitpunkt", "Produkt", "Kanal", "Gesamtverkauf", "Gesamtkosten", "Gewinn", "Marge"};
+    QCOMPARE(table->columnCount(), headers.size());
+    for (int column = 0; column < headers.size(); ++column) {
+        QCOMPARE(table->horizontalHeaderItem(column)->text(), headers[column]);
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(column),
+                 column == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    QVERIFY(table->alternatingRowColors());
+    QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::EditTriggers(QAbstractItemView::NoEditTriggers));
+    QVERIFY(!table->verticalHeader()->isHidden());
+
+    // Buttons left to right: load, refresh, stretch, export.
+    QCOMPARE(panel.load_button->text(), QStringLiteral("In Kanal laden"));
+    QCOMPARE(panel.refresh_button->text(), QStringLiteral("Aktualisieren"));
+    QCOMPARE(panel.export_button->text(), QStringLiteral("CSV exportieren"));
+    QVERIFY(!panel.load_button->isEnabled());
+    QCOMPARE(panel.load_button->property("buttonStyle").toString(), QStringLiteral("secondary"));
+    QCOMPARE(panel.refresh_button->property("buttonStyle").toString(), QStringLiteral("secondary"));
+    QVERIFY(!panel.export_button->property("buttonStyle").isValid());
+
+    auto* layout = qobject_cast<QVBoxLayout*>(panel.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->itemAt(0)->widget(), panel.info_label);
+    QCOMPARE(layout->itemAt(1)->widget(), panel.table);
+    auto* buttons = qobject_cast<QHBoxLayout*>(layout->itemAt(2)->layout());
+    QVERIFY(buttons);
+    QCOMPARE(buttons->count(), 4);
+    QCOMPARE(buttons->itemAt(0)->widget(), panel.load_button);
+    QCOMPARE(buttons->itemAt(1)->widget(), panel.refresh_button);
+    QVERIFY(buttons->itemAt(2)->spacerItem());
+    QCOMPARE(buttons->stretch(2), 1);
+    QCOMPARE(buttons->itemAt(3)->widget(), panel.export_button);
+}
+
+void HistoryPanelTest::cells_show_time_product_channel_and_german_amounts() {
+    HistoryPanel panel;
+    panel.set_calculations(two_calculations());
+    QCOMPARE(panel.table->rowCount(), 2);
+    // eBay without a product name, with a loss and thousands.
+    QCOMPARE(row_texts(panel.table, 0), (QStringList{"05.03.2026 09:05", "-", "eBay", "1.234,56 €",
+                                                     "1.237,77 €", "-3,21 €", "-10,70 %"}));
+    QCOMPARE(row_texts(panel.table, 1), (QStringList{"28.12.2025 17:30", "Futternapf Edelstahl",
+                                                     "Eigener Shop", "35,94 €", "22,65 €", "7,55 €",
+                                                     "25,00 %"}));
+    // Plain items: not right-aligned like the comparison table.
+    QVERIFY(!(panel.table->item(0, 5)->textAlignment() & Qt::AlignRight));
+    QCOMPARE(panel.table->verticalHeaderItem(0), nullptr);
+    QCOMPARE(panel.table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+
+    panel.set_calculations({});
+    QCOMPARE(panel.table->rowCount(), 0);
+    QVERIFY(panel.calculations().empty());
+}
+
+void HistoryPanelTest::load_button_follows_the_selection() {
+    HistoryPanel panel;
+    panel.set_calculations({});
+    QVERIFY(!panel.load_button->isEnabled());
+
+    panel.set_calculations(two_calculations());
+    QVERIFY(!panel.load_button->isEnabled());
+    panel.table->selectRow(1);
+    QVERIFY(panel.load_button->isEnabled());
+    panel.table->clearSelection();
+    QVERIFY(!panel.load_button->isEnabled());
+
+    // An empty refill removes the selected row with its selection.
+    panel.table->selectRow(0);
+    QVERIFY(panel.load_button->isEnabled());
+    panel.set_calculations({});
+    QVERIFY(!panel.load_button->isEnabled());
+}
+
+void HistoryPanelTest::double_click_loads_the_row_under_the_pointer() {
+    HistoryPanel panel;
+    panel.resize(900, 420);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const std::vector<SavedCalculation> list = two_calculations();
+    panel.set_calculations(list);
+    QSignalSpy spy(&panel, &HistoryPanel::load_requested);
+
+    // Row 0 selected first; the double click on row 1 selects and loads it.
+    panel.table->selectRow(0);
+    double_click(panel.table->viewport(),
+                 panel.table->visualItemRect(panel.table->item(1, 1)).center());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<SavedCalculation>(), list[1]);
+
+    // The empty area below the last row loads nothing, whatever is selected.
+    spy.clear();
+    const QRect last = panel.table->visualItemRect(panel.table->item(1, 1));
+    const QPoint below(last.center().x(), last.bottom() + 40);
+    QVERIFY(panel.table->viewport()->rect().contains(below));
+    QVERIFY(!panel.table->itemAt(below));
+    double_click(panel.table->viewport(), below);
+    QCOMPARE(spy.count(), 0);
+}
+
+void HistoryPanelTest::load_button_emits_the_selected_row_and_nothing_without_one() {
+    HistoryPanel panel;
+    const std::vector<SavedCalculation> list = two_calculations();
+    panel.set_calculations(list);
+    QSignalSpy spy(&panel, &HistoryPanel::load_requested);
+
+    panel.table->selectRow(0);
+    QTest::mouseClick(panel.load_button, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<SavedCalculation>(), list[0]);
+
+    // A click that arrives without a selection emits nothing.
+    spy.clear();
+    panel.table->clearSelection();
+    panel.load_button->setEnabled(true);
+    panel.load_button->click();
+    QCOMPARE(spy.count(), 0);
+}
+
+void HistoryPanelTest::refresh_and_export_emit_with_and_without_rows() {
+    HistoryPanel panel;
+    QSignalSpy refresh(&panel, &HistoryPanel::refresh_requested);
+    QSignalSpy exported(&panel, &HistoryPanel::export_requested);
+    QSignalSpy load(&panel, &HistoryPanel::load_requested);
+
+    QTest::mouseClick(panel.refresh_button, Qt::LeftButton);
+    QTest::mouseClick(panel.export_button, Qt::LeftButton);
+    panel.set_calculations(two_calculations());
+    QTest::mouseClick(panel.refresh_button, Qt::LeftButton);
+    QTest::mouseClick(panel.export_button, Qt::LeftButton);
+    panel.table->selectRow(1);
+    QTest::mouseClick(panel.refresh_button, Qt::LeftButton);
+    QTest::mouseClick(panel.export_button, Qt::LeftButton);
+
+    QCOMPARE(refresh.count(), 3);
+    QCOMPARE(exported.count(), 3);
+    QCOMPARE(load.count(), 0);
+}
+
+void HistoryPanelTest::refill_keeps_the_selected_row_number() {
+    HistoryPanel panel;
+    std::vector<SavedCalculation> list = two_calculations();
+    panel.set_calculations(list);
+    panel.table->selectRow(1);
+
+    // A new calculation was stored: it comes first, the others move down.
+    std::vector<SavedCalculation> refilled;
+    refilled.push_back(make_saved(3, Channel::AMAZON, "Kratzbaum", at(6, 3, 2026, 10, 0), "4.00", "12.00"));
+    for (const SavedCalculation& saved : list) refilled.push_back(saved);
+    panel.set_calculations(refilled);
+
+    QCOMPARE(panel.table->rowCount(), 3);
+    const QList<QTableWidgetItem*> selected = panel.table->selectedItems();
+    QCOMPARE(selected.size(), 7);
+    for (const QTableWidgetItem* item : selected) QCOMPARE(item->row(), 1);
+    QVERIFY(panel.load_button->isEnabled());
+    QCOMPARE(row_texts(panel.table, 1).at(2), QStringLiteral("eBay"));
+
+    QSignalSpy spy(&panel, &HistoryPanel::load_requested);
+    panel.load_button->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<SavedCalculation>(), refilled[1]);
+
+    // A shorter refill drops the selected row.
+    panel.set_calculations({refilled[0]});
+    QVERIFY(panel.table->selectedItems().isEmpty());
+    QVERIFY(!panel.load_button->isEnabled());
+}
+
+QTEST_MAIN(HistoryPanelTest)
+#include "history_panel_test.moc"
