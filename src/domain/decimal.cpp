@@ -10,8 +10,10 @@ namespace {
 
 namespace mp = boost::multiprecision;
 
-// Wide enough for every intermediate: a product of two 38-digit coefficients,
-// a dividend scaled for a 36-digit quotient, an addend aligned to another.
+// Wide enough for every intermediate: a product of two 38-digit coefficients
+// (76 digits), a dividend scaled for a 36-digit quotient (75), an addend
+// aligned to another (at most 76 digits, plus one for the carry). 320 bits
+// hold 96 digits.
 using Wide = mp::number<mp::cpp_int_backend<320, 320, mp::unsigned_magnitude, mp::unchecked, void>>;
 
 constexpr int MAX_WIDE_DIGITS = 96;
@@ -59,6 +61,16 @@ void check_context(const DecimalContext& context) {
         throw InvalidOperation("decimal precision out of range: " +
                                std::to_string(context.precision));
     }
+    if (context.min_exponent < Decimal::MIN_EXPONENT ||
+        context.max_exponent > Decimal::MAX_EXPONENT ||
+        context.min_exponent > context.max_exponent) {
+        throw InvalidOperation("decimal context exponent limits out of range");
+    }
+}
+
+// Lowest exponent a result may have under the context (Etiny).
+std::int64_t lowest_exponent(const DecimalContext& context) {
+    return std::max(Decimal::MIN_EXPONENT, context.min_exponent - (context.precision - 1));
 }
 
 // Drops `drop` trailing digits of `coefficient` and rounds what remains by
@@ -140,7 +152,9 @@ struct DecimalArithmetic {
         return result;
     }
 
-    // Rounds to the context's precision and checks the exponent range.
+    // Rounds to the context's precision and checks the exponent range. A zero's
+    // exponent is brought into the range; a non-zero value outside it throws
+    // (the type has neither infinities nor subnormal values).
     static Decimal finish(Raw value, const DecimalContext& context) {
         const int digits = wide_digits(value.coefficient);
         if (digits > context.precision) {
@@ -154,10 +168,16 @@ struct DecimalArithmetic {
             }
         }
         if (value.coefficient == 0) {
-            value.exponent = std::clamp(value.exponent, Decimal::MIN_EXPONENT, Decimal::MAX_EXPONENT);
-        } else if (value.exponent < Decimal::MIN_EXPONENT ||
-                   value.exponent + wide_digits(value.coefficient) - 1 > Decimal::MAX_EXPONENT) {
-            throw DecimalOverflow("decimal exponent out of range");
+            value.exponent = std::clamp(value.exponent, lowest_exponent(context),
+                                        context.max_exponent);
+        } else {
+            const std::int64_t adjusted = value.exponent + wide_digits(value.coefficient) - 1;
+            if (adjusted > context.max_exponent) {
+                throw DecimalOverflow("decimal result too large for its exponent range");
+            }
+            if (adjusted < context.min_exponent || value.exponent < Decimal::MIN_EXPONENT) {
+                throw DecimalOverflow("decimal result too small for its exponent range");
+            }
         }
         return Decimal::from_raw(value.negative, from_wide(value.coefficient), value.exponent);
     }
@@ -251,18 +271,21 @@ struct DecimalArithmetic {
     static Decimal quantize(const Decimal& value, std::int64_t exponent, Rounding rounding,
                             const DecimalContext& context) {
         check_context(context);
-        if (exponent < Decimal::MIN_EXPONENT || exponent > Decimal::MAX_EXPONENT) {
+        if (exponent < lowest_exponent(context) || exponent > context.max_exponent) {
             throw InvalidOperation("quantize exponent out of range");
         }
-        if (value.is_zero()) return finish(Raw{value.negative_, 0, exponent}, context);
-        if (value.adjusted() - exponent + 1 > context.precision) {
+        if (value.is_zero()) return Decimal::from_raw(value.negative_, 0, exponent);
+        if (value.adjusted() > context.max_exponent ||
+            value.adjusted() - exponent + 1 > context.precision) {
             throw InvalidOperation("quantize result has too many digits");
         }
         const Raw result = rescale(raw(value), exponent, rounding);
-        if (wide_digits(result.coefficient) > context.precision) {
+        const int digits = wide_digits(result.coefficient);
+        if (digits > context.precision ||
+            (result.coefficient != 0 && exponent + digits - 1 > context.max_exponent)) {
             throw InvalidOperation("quantize result has too many digits");
         }
-        return finish(result, context);
+        return Decimal::from_raw(result.negative, from_wide(result.coefficient), exponent);
     }
 
     static int compare_magnitude(const Decimal& a, const Decimal& b) {
@@ -292,10 +315,11 @@ Decimal Decimal::from_parts(bool negative, DecimalCoefficient coefficient, std::
     if (coefficient > max_coefficient()) {
         throw InvalidOperation("decimal coefficient has more than 38 digits");
     }
-    if (exponent < MIN_EXPONENT || exponent > MAX_EXPONENT) {
+    const Decimal value = from_raw(negative, coefficient, exponent);
+    if (exponent < MIN_EXPONENT || value.adjusted() > MAX_EXPONENT) {
         throw InvalidOperation("decimal exponent out of range");
     }
-    return from_raw(negative, coefficient, exponent);
+    return value;
 }
 
 Decimal Decimal::parse(std::string_view text) {
@@ -348,7 +372,9 @@ Decimal Decimal::parse(std::string_view text) {
     }
     if (i != text.size()) return fail();
     exponent -= fraction_digits;
-    if (exponent < MIN_EXPONENT || exponent > MAX_EXPONENT) return fail();
+    if (exponent < MIN_EXPONENT || exponent + std::max(significant, 1) - 1 > MAX_EXPONENT) {
+        return fail();
+    }
     return from_raw(negative, coefficient, exponent);
 }
 

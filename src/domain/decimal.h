@@ -29,14 +29,19 @@ enum class Rounding {
     ZERO_FIVE_UP,
 };
 
+// Precision and rounding of the arithmetic, and the range a result's most
+// significant digit must stay in (the limits of General Decimal Arithmetic's
+// Emax and Emin; by default the type's own range, see Decimal).
 struct DecimalContext {
     int precision = 28;
     Rounding rounding = Rounding::HALF_EVEN;
+    std::int64_t max_exponent = 999'999'999;
+    std::int64_t min_exponent = -999'999'999;
 };
 
-// Text that is no decimal number, or an operation without a defined result
-// (quantize beyond the precision, 0 / 0). Carries the decimal arithmetic's
-// invalid-operation kind.
+// Text that is no decimal number, an operation without a defined result
+// (quantize beyond the precision, 0 / 0) or a context the arithmetic does not
+// support. Carries the decimal arithmetic's invalid-operation kind.
 class InvalidOperation : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -48,7 +53,8 @@ public:
     using std::domain_error::domain_error;
 };
 
-// A result whose exponent leaves the type's range.
+// A result whose exponent leaves the type's range or the context's limits.
+// The type has no infinities and no subnormal values.
 class DecimalOverflow : public std::overflow_error {
 public:
     using std::overflow_error::overflow_error;
@@ -60,7 +66,8 @@ public:
     static constexpr int MAX_COEFFICIENT_DIGITS = 38;
     // Largest context precision the arithmetic supports.
     static constexpr int MAX_PRECISION = 36;
-    // Exponent range of stored values.
+    // Range of stored values: the exponent is at least MIN_EXPONENT and the
+    // exponent of the most significant digit (adjusted()) at most MAX_EXPONENT.
     static constexpr std::int64_t MAX_EXPONENT = 999'999'999;
     static constexpr std::int64_t MIN_EXPONENT = -999'999'999;
 
@@ -73,7 +80,8 @@ public:
     Decimal(long value);
     Decimal(long long value);
 
-    // Exact value from its parts; the coefficient may have at most 38 digits.
+    // Exact value from its parts; the coefficient may have at most 38 digits
+    // and the exponent must lie in the range above (else InvalidOperation).
     static Decimal from_parts(bool negative, DecimalCoefficient coefficient, std::int64_t exponent);
 
     // Usual decimal syntax: optional sign, digits with an optional point,
@@ -156,5 +164,9 @@ private:
     std::int64_t exponent_ = 0;
     bool negative_ = false;
 };
+
+static_assert(DecimalContext{}.max_exponent == Decimal::MAX_EXPONENT &&
+                  DecimalContext{}.min_exponent == Decimal::MIN_EXPONENT,
+              "the default context spans the type's exponent range");
 
 }  // namespace gewinnrechner

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "domain/decimal.h"
+
+namespace gewinnrechner {
+namespace {
+
+Decimal d(const char* text) { return Decimal::parse(text); }
+
+// Text round trip: the value keeps exactly the digits it was written with,
+// and the text is always plain (never an exponent).
+struct TextCase {
+    const char* input;
+    const char* plain;
+    int scale;
+};
+
+class DecimalTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DecimalTextTest, KeepsScaleAndWritesPlainText) {
+    const Decimal value = d(GetParam().input);
+    EXPECT_EQ(value.to_string(), GetParam().plain);
+    EXPECT_EQ(value.scale(), GetParam().scale);
+    EXPECT_TRUE(d(GetParam().plain).identical(value) || value.exponent() > 0)
+        << "plain text reads back as the same value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DecimalTextTest,
+                         testing::Values(TextCase{"19.00", "19.00", 2}, TextCase{"19", "19", 0},
+                                         TextCase{"-0.00", "-0.00", 2}, TextCase{"+0.455", "0.455", 3},
+                                         TextCase{"1E+1", "10", 0}, TextCase{"1e3", "1000", 0},
+                                         TextCase{"0E+2", "0", 0}, TextCase{"1E-3", "0.001", 3},
+                                         TextCase{"-1.5E-1", "-0.15", 2},
+                                         TextCase{"123E-2", "1.23", 2}, TextCase{".5", "0.5", 1},
+                                         TextCase{"5.", "5", 0}, TextCase{"007.10", "7.10", 2},
+                                         TextCase{"99999999999999999999999999999999999999",
+                                                  "99999999999999999999999999999999999999", 0}));
+
+TEST(DecimalText, ScaleTellsEqualValuesApart) {
+    EXPECT_TRUE(d("19.00") == d("19"));
+    EXPECT_FALSE(d("19.00").identical(d("19")));
+    EXPECT_FALSE(d("19.00").identical(d("19.0")));
+    EXPECT_TRUE(d("19.00").identical(Decimal::from_parts(false, 1900, -2)));
+    // Exact sums and products keep the scale the operands give them.
+    EXPECT_EQ((d("19.00") + d("4.9")).to_string(), "23.90");
+    EXPECT_EQ((d("1.00") - d("1.00")).to_string(), "0.00");
+    EXPECT_EQ((d("24.80") * d("0.0299")).to_string(), "0.741520");
+    EXPECT_EQ((d("19.00") / Decimal(100)).to_string(), "0.19");
+}
+
+TEST(DecimalText, NegativeZeroKeepsItsSign) {
+    const Decimal negative_zero = d("-0.00");
+    EXPECT_TRUE(negative_zero.is_negative());
+    EXPECT_TRUE(negative_zero.is_zero());
+    EXPECT_EQ(negative_zero.to_string(), "-0.00");
+    EXPECT_EQ(negative_zero.quantize(d("0.01"), Rounding::HALF_UP).to_string(), "-0.00");
+    EXPECT_EQ(negative_zero.quantize(d("0.1"), Rounding::HALF_EVEN).to_string(), "-0.0");
+    // A small loss rounds to a zero that remembers it was negative.
+    EXPECT_EQ(d("-0.004975").quantize(d("0.01"), Rounding::HALF_UP).to_string(), "-0.00");
+    EXPECT_EQ(d("-0.004").quantize(d("0.01"), Rounding::HALF_EVEN).to_string(), "-0.00");
+    EXPECT_EQ(negative_zero.copy_abs().to_string(), "0.00");
+    EXPECT_EQ(negative_zero.negated().to_string(), "0.00");
+}
+
+class DecimalParseErrorTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(DecimalParseErrorTest, ThrowsInvalidOperation) {
+    EXPECT_THROW(Decimal::parse(GetParam()), InvalidOperation) << '"' << GetParam() << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotADecimal, DecimalParseErrorTest,
+    testing::Values("", "abc", "1.2.3", " 1", "1 ", "+", "-", ".", "NaN", "nan", "Infinity",
+                    "-Inf", "sNaN", "1e", "1e+", "E5", "1,5", "1.234,56", "--1", "0x10",
+                    "1e5.0", "12e3e4",
+                    // 39 digits: more than the coefficient holds.
+                    "123456789012345678901234567890123456789",
+                    "1.00000000000000000000000000000000000000",
+                    // Exponent outside the type's range.
+                    "1E+1000000000", "1E-1000000000", "12E+999999999"));
+
+struct QuantizeCase {
+    const char* value;
+    const char* exponent_of;
+    Rounding rounding;
+    const char* expected;
+};
+
+class DecimalQuantizeTest : public testing::TestWithParam<QuantizeCase> {};
+
+TEST_P(DecimalQuantizeTest, RoundsToTheGivenPlaces) {
+    const auto& c = GetParam();
+    const Decimal result = d(c.value).quantize(d(c.exponent_of), c.rounding);
+    EXPECT_EQ(result.to_string(), c.expected);
+    EXPECT_EQ(result.exponent(), d(c.exponent_of).exponent());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TiesAndScale, DecimalQuantizeTest,
+    testing::Values(QuantizeCase{"0.125", "0.01", Rounding::HALF_UP, "0.13"},
+                    QuantizeCase{"-0.125", "0.01", Rounding::HALF_UP, "-0.13"},
+                    QuantizeCase{"0.125", "0.01", Rounding::HALF_EVEN, "0.12"},
+                    QuantizeCase{"0.135", "0.01", Rounding::HALF_EVEN, "0.14"},
+                    QuantizeCase{"-0.125", "0.01", Rounding::HALF_EVEN, "-0.12"},
+                    QuantizeCase{"0.1249999", "0.01", Rounding::HALF_UP, "0.12"},
+                    QuantizeCase{"999.995", "0.01", Rounding::HALF_EVEN, "1000.00"},
+                    QuantizeCase{"19", "0.01", Rounding::HALF_UP, "19.00"},
+                    QuantizeCase{"0.455", "0.01", Rounding::DOWN, "0.45"},
+                    QuantizeCase{"0", "0.01", Rounding::HALF_UP, "0.00"},
+                    QuantizeCase{"1E+3", "0.01", Rounding::HALF_UP, "1000.00"},
+                    QuantizeCase{"0.0049", "0.01", Rounding::HALF_UP, "0.00"}));
+
+TEST(DecimalQuantize, ResultBeyondThePrecisionThrows) {
+    // 27 integer digits and two places need 29 digits.
+    EXPECT_THROW(d("100000000000000000000000000").quantize(d("0.01"), Rounding::HALF_UP),
+                 InvalidOperation);
+    EXPECT_NO_THROW(d("10000000000000000000000000").quantize(d("0.01"), Rounding::HALF_UP));
+    // Rounding up may carry into one digit too many.
+    EXPECT_THROW(d("99999999999999999999999999.995").quantize(d("0.01"), Rounding::HALF_UP),
+                 InvalidOperation);
+}
+
+struct CompareCase {
+    const char* a;
+    const char* b;
+    int expected;
+};
+
+class DecimalCompareTest : public testing::TestWithParam<CompareCase> {};
+
+TEST_P(DecimalCompareTest, ComparesNumerically) {
+    const auto& c = GetParam();
+    const Decimal a = d(c.a);
+    const Decimal b = d(c.b);
+    EXPECT_EQ(a.compare(b), c.expected);
+    EXPECT_EQ(b.compare(a), -c.expected);
+    EXPECT_EQ(a == b, c.expected == 0);
+    EXPECT_EQ(a < b, c.expected < 0);
+    EXPECT_EQ(a > b, c.expected > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DecimalCompareTest,
+    testing::Values(CompareCase{"-0.00", "0", 0}, CompareCase{"0", "0.00", 0},
+                    CompareCase{"1.0", "1.00", 0}, CompareCase{"-0", "0E+5", 0},
+                    CompareCase{"1E+2", "100.000", 0}, CompareCase{"-0.00", "0.01", -1},
+                    CompareCase{"-0.01", "-0.00", -1}, CompareCase{"99.99", "1E+2", -1},
+                    CompareCase{"-2", "-1", -1}, CompareCase{"-1", "1", -1},
+                    CompareCase{"0.1", "0.099999999999999999999999999999999999", 1},
+                    CompareCase{"99999999999999999999999999999999999999E+5", "1E+43", -1}));
+
+TEST(DecimalDivision, QuotientCarriedToTwentyEightDigitsTiesToEven) {
+    EXPECT_EQ((Decimal(1) / Decimal(3)).to_string(), "0.3333333333333333333333333333");
+    EXPECT_EQ((Decimal(2) / Decimal(3)).to_string(), "0.6666666666666666666666666667");
+    EXPECT_EQ((d("24.80") / d("1.19")).to_string(), "20.84033613445378151260504202");
+    EXPECT_EQ((d("8.01") / d("20.84")).to_string(), "0.3843570057581573896353166987");
+    // Exact halves in the 29th digit go to the even neighbour, down and up.
+    EXPECT_EQ((d("10000000000000000000000000001") / Decimal(2)).to_string(),
+              "5000000000000000000000000000");
+    EXPECT_EQ((d("10000000000000000000000000003") / Decimal(2)).to_string(),
+              "5000000000000000000000000002");
+    // Exact quotients keep the ideal scale.
+    EXPECT_EQ((d("19.00") / Decimal(1)).to_string(), "19.00");
+    EXPECT_EQ((d("10.00") / Decimal(2)).to_string(), "5.00");
+    EXPECT_EQ((Decimal(1) / Decimal(4)).to_string(), "0.25");
+    EXPECT_EQ((d("-0.00") / Decimal(5)).to_string(), "-0.00");
+}
+
+TEST(DecimalDivision, ByZeroThrows) {
+    EXPECT_THROW(Decimal(1) / d("0.00"), DivisionByZero);
+    EXPECT_THROW(d("-5") / d("-0"), DivisionByZero);
+    EXPECT_THROW(d("0.00") / Decimal(0), InvalidOperation);
+}
+
+TEST(DecimalConstruction, FromIntegersAndParts) {
+    EXPECT_TRUE(Decimal().identical(Decimal::from_parts(false, 0, 0)));
+    EXPECT_EQ(Decimal().to_string(), "0");
+    EXPECT_TRUE(Decimal(19).identical(d("19")));
+    EXPECT_TRUE(Decimal(-5L).identical(d("-5")));
+    EXPECT_EQ(Decimal(LLONG_MIN).to_string(), "-9223372036854775808");
+    EXPECT_EQ(Decimal(LLONG_MAX).to_string(), "9223372036854775807");
+    EXPECT_EQ(Decimal::from_parts(true, 1900, -2).to_string(), "-19.00");
+    EXPECT_EQ(Decimal::from_parts(false, 5, 2).to_string(), "500");
+
+    DecimalCoefficient largest = 1;
+    for (int i = 0; i < Decimal::MAX_COEFFICIENT_DIGITS; ++i) largest *= 10;
+    EXPECT_THROW(Decimal::from_parts(false, largest, 0), InvalidOperation);
+    EXPECT_EQ(Decimal::from_parts(false, largest - 1, 0).digits(), 38);
+    EXPECT_THROW(Decimal::from_parts(false, 1, Decimal::MIN_EXPONENT - 1), InvalidOperation);
+    EXPECT_THROW(Decimal::from_parts(false, 10, Decimal::MAX_EXPONENT), InvalidOperation);
+    EXPECT_NO_THROW(Decimal::from_parts(false, 1, Decimal::MAX_EXPONENT));
+}
+
+// The widest operands the type accepts, at the largest precision: the results
+// must come out exact and rounded, never wrapped.
+TEST(DecimalExtremes, WidestOperandsStayExact) {
+    const DecimalContext wide{.precision = Decimal::MAX_PRECISION};
+    const Decimal nines = d("99999999999999999999999999999999999999");
+    EXPECT_TRUE(Decimal::multiply(nines, nines, wide)
+                    .identical(d("100000000000000000000000000000000000E+41")));
+    EXPECT_TRUE(Decimal::divide(Decimal(1), nines, wide)
+                    .identical(d("100000000000000000000000000000000000E-73")));
+    EXPECT_TRUE(Decimal::divide(nines, Decimal(7), wide)
+                    .identical(d("142857142857142857142857142857142857E+2")));
+    EXPECT_TRUE(Decimal::add(nines, d("1E-999999999"), wide)
+                    .identical(d("100000000000000000000000000000000000E+3")));
+    EXPECT_TRUE(Decimal::subtract(d("1E+999999960"), d("1E-999999999"), wide)
+                    .identical(d("100000000000000000000000000000000000E+999999925")));
+    EXPECT_TRUE(Decimal::add(d("99999999999999999999999999999999999999E-999999999"),
+                             d("99999999999999999999999999999999999999E+999999961"), wide)
+                    .identical(d("100000000000000000000000000000000000E+999999964")));
+    EXPECT_EQ(Decimal::add(d("1E+37"), d("-1E-20")).to_string(),
+              "10000000000000000000000000000000000000");
+}
+
+TEST(DecimalExtremes, RangeAndContextErrorsThrow) {
+    EXPECT_THROW(d("9E+999999999") * Decimal(10), DecimalOverflow);
+    EXPECT_THROW(d("1E-999999999") / d("3"), DecimalOverflow);
+    EXPECT_THROW(Decimal::add(Decimal(1), Decimal(1), DecimalContext{.precision = 0}),
+                 InvalidOperation);
+    EXPECT_THROW(Decimal::add(Decimal(1), Decimal(1),
+                              DecimalContext{.precision = Decimal::MAX_PRECISION + 1}),
+                 InvalidOperation);
+    // A zero result takes the nearest exponent in range rather than failing.
+    EXPECT_TRUE((d("0E-999999999") * d("1E-5")).identical(d("0E-999999999")));
+}
+
+}  // namespace
+}  // namespace gewinnrechner
