@@ -1,1 +1,184 @@
 #pragma once
+
+// One sales channel's calculation tab: the input form, the live result panel,
+// the preset controls and the taking over of stored inputs. The tab never
+// touches the store; everything it wants stored leaves through its signals.
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/calculator.h"
+#include "domain/decimal.h"
+#include "domain/models.h"
+#include "ui/metatypes.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace gewinnrechner {
+
+// Row key -> (caption, field).
+using RowStore = std::map<std::string, std::pair<QLabel*, QWidget*>>;
+
+class CalculationTab : public QWidget {
+    Q_OBJECT
+
+public:
+    static const QString START_HINT;
+    static const QString SUCCESS_MESSAGE;
+    static const QString PRESET_PLACEHOLDER;
+
+    CalculationTab(gewinnrechner::Channel channel,
+                   const gewinnrechner::ProfitCalculator& calculator,
+                   const gewinnrechner::Decimal& default_vat_rate, QWidget* parent = nullptr);
+    ~CalculationTab() override;
+
+    Channel channel() const;
+
+    // A new input built from the form; changes nothing.
+    CalculationInput current_calculation_input() const;
+    // Input and result of the latest recalculation (no result while the sales
+    // price is 0,00 or the calculator rejected the input).
+    const std::optional<CalculationInput>& current_input() const { return _current_input; }
+    const std::optional<CalculationResult>& current_result() const { return _current_result; }
+
+    // Rebuilds the preset list, keeping the selection by its text; emits nothing.
+    void refresh_presets(const std::vector<gewinnrechner::Preset>& presets);
+    // Selects the preset of that name, if listed, and puts the name into the name field.
+    void select_preset_by_name(const QString& name);
+    // Puts every value of the input into the form, then recalculates once.
+    void restore_calculation_input(const gewinnrechner::CalculationInput& calculation_input);
+    // Restores the saved input; the stored result is not used.
+    void load_saved_calculation(const gewinnrechner::SavedCalculation& saved);
+
+    // Form widgets. Every tab holds all of them; a channel places only those
+    // it uses, the others stay hidden and keep their values.
+    QDoubleSpinBox* sales_gross_input = nullptr;
+    QDoubleSpinBox* purchase_input = nullptr;
+    QDoubleSpinBox* shipping_charge_input = nullptr;
+    QDoubleSpinBox* shipping_input = nullptr;
+    QDoubleSpinBox* vat_input = nullptr;
+    QDoubleSpinBox* platform_percent_input = nullptr;
+    QDoubleSpinBox* platform_fixed_input = nullptr;
+    QDoubleSpinBox* paypal_percent_input = nullptr;
+    QDoubleSpinBox* paypal_fixed_input = nullptr;
+    QDoubleSpinBox* ad_percent_input = nullptr;
+    QDoubleSpinBox* ad_fixed_input = nullptr;
+    QDoubleSpinBox* amazon_fba_fulfillment_input = nullptr;
+    QDoubleSpinBox* amazon_fba_storage_input = nullptr;
+    QDoubleSpinBox* amazon_fba_additional_input = nullptr;
+    QDoubleSpinBox* amazon_preparation_input = nullptr;
+    QLineEdit* product_name_input = nullptr;
+    QLineEdit* note_input = nullptr;
+    QComboBox* ebay_profit_mode_combo = nullptr;
+    QComboBox* amazon_fulfillment_mode_combo = nullptr;
+    QComboBox* amazon_fee_basis_mode_combo = nullptr;
+    QComboBox* amazon_profit_mode_combo = nullptr;
+    QPushButton* ebay_advanced_input_button = nullptr;
+    QPushButton* ebay_details_button = nullptr;
+    QComboBox* preset_combo = nullptr;
+    QLineEdit* preset_name_input = nullptr;
+    QPushButton* load_preset_button = nullptr;
+    QPushButton* save_preset_button = nullptr;
+    QPushButton* delete_preset_button = nullptr;
+    QPushButton* default_vat_button = nullptr;
+    QPushButton* save_button = nullptr;
+    QLabel* channel_hint = nullptr;
+    QLabel* amazon_mode_hint = nullptr;
+    QLabel* validation_label = nullptr;
+
+    // Result values by key (31 labels) and the five summary card values.
+    std::map<std::string, QLabel*> result_labels;
+    std::map<std::string, QLabel*> summary_labels;
+    // The captions of the summary cards, by the key of their value.
+    std::map<std::string, QLabel*> summary_captions;
+
+    // Rows of the input form and of the result details.
+    RowStore input_rows;
+    RowStore result_rows;
+
+    // Containers. A group a channel does not use is never placed or shown.
+    QGroupBox* preset_group = nullptr;
+    QGroupBox* input_group = nullptr;
+    QGroupBox* ebay_advanced_group = nullptr;
+    QGroupBox* result_group = nullptr;
+    QGroupBox* ebay_details_group = nullptr;
+    QFormLayout* input_form = nullptr;
+    QFormLayout* result_form = nullptr;
+    // The two scrollable columns (form on the left, results on the right).
+    QScrollArea* form_scroll_area = nullptr;
+    QScrollArea* result_scroll_area = nullptr;
+
+signals:
+    void calculation_updated(gewinnrechner::Channel channel,
+                             const gewinnrechner::CalculationInput& calculation_input,
+                             const std::optional<gewinnrechner::CalculationResult>& calculation_result,
+                             const QString& message);
+    void save_requested(const gewinnrechner::CalculationInput& calculation_input,
+                        const gewinnrechner::CalculationResult& calculation_result);
+    void preset_save_requested(const gewinnrechner::Preset& preset);
+    void preset_delete_requested(const gewinnrechner::Preset& preset);
+    void default_vat_requested(const gewinnrechner::Decimal& vat_rate);
+
+private:
+    void _create_widgets(const Decimal& default_vat_rate);
+    void _create_result_labels();
+    void _build_ui();
+    QWidget* _build_form_column();
+    QWidget* _build_result_column();
+    QGroupBox* _build_result_group();
+    QWidget* _build_summary_panel();
+    QGroupBox* _build_ebay_details_group();
+    void _connect_signals();
+    void _add_row(QFormLayout* layout, RowStore& store, const std::string& key,
+                  const QString& caption, QWidget* field);
+    static void _set_row_visibility(RowStore& store, const std::string& key, bool visible);
+
+    void _update_amazon_controls();
+    void _update_ebay_section_state();
+    ProfitMode _selected_ebay_profit_mode() const;
+    AmazonFulfillmentMode _selected_amazon_fulfillment_mode() const;
+    AmazonFeeBasisMode _selected_amazon_fee_basis_mode() const;
+    ProfitMode _selected_amazon_profit_mode() const;
+
+    void _recalculate();
+    void _render_result(const CalculationInput& input, const CalculationResult& result);
+    void _reset_result_labels();
+    void _emit_save_requested();
+    void _show_hint(const QString& text);
+    void _show_error(const QString& text);
+    void _show_success(const QString& text);
+    void _set_message(const QString& text, const char* state);
+
+    std::optional<Preset> _selected_preset() const;
+    void _handle_preset_selection_changed(const QString& text);
+    void _handle_load_preset();
+    void _apply_preset_values(const Preset& preset);
+    void _handle_save_preset();
+    void _handle_delete_preset();
+    void _handle_default_vat();
+
+    const Channel _channel;
+    const ProfitCalculator& _calculator;
+    const bool _is_shop;
+    const bool _is_ebay;
+    const bool _is_amazon;
+    std::array<QDoubleSpinBox*, 15> _numeric_widgets{};
+    std::optional<CalculationInput> _current_input;
+    std::optional<CalculationResult> _current_result;
+};
+
+}  // namespace gewinnrechner
