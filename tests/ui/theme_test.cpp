@@ -1,0 +1,478 @@
+// Themes: the theme list, the Fusion style with the standard or the dark
+// palette, and the two window style sheets (rule order, parsing by Qt and
+// the looks that follow from the order of the rules).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+#include "ui/theme.h"
+
+using namespace gewinnrechner;
+
+namespace {
+
+// The selectors of the sheet in the order in which later rules win.
+const QStringList SELECTORS{
+    "QMainWindow",
+    "QWidget",
+    "QScrollArea",
+    "QGroupBox",
+    "QGroupBox::title",
+    "QLineEdit, QDoubleSpinBox, QComboBox, QTableWidget",
+    "QLineEdit:focus, QDoubleSpinBox:focus, QComboBox:focus",
+    "QPushButton",
+    "QPushButton:hover",
+    "QPushButton:pressed",
+    "QPushButton[buttonStyle=\"secondary\"]",
+    "QPushButton[buttonStyle=\"secondary\"]:hover",
+    "QPushButton[buttonStyle=\"danger\"]",
+    "QPushButton[buttonStyle=\"danger\"]:hover",
+    "QPushButton[buttonStyle=\"quiet\"]",
+    "QPushButton:disabled",
+    "QTabWidget::pane",
+    "QTabBar::tab",
+    "QTabBar::tab:hover",
+    "QTabBar::tab:selected",
+    "QHeaderView::section",
+    "QTableWidget",
+    "QToolBar",
+    "QSplitter::handle",
+    "QStatusBar",
+    "QLabel#sectionHint",
+    "QLabel#modeHint",
+    "QLabel#messageLabel",
+    "QLabel#messageLabel[state=\"hint\"]",
+    "QLabel#messageLabel[state=\"success\"]",
+    "QLabel#messageLabel[state=\"error\"]",
+    "QFrame#summaryCard",
+    "QLabel#summaryCaption",
+    "QLabel#summaryValue",
+    "QLabel#summaryValuePositive",
+    "QLabel#summaryValueNegative",
+};
+
+struct Rule {
+    QString selector;
+    QStringList declarations;
+};
+
+// Splits a sheet into its rules: "selector { declaration; ... }".
+QList<Rule> parse_rules(const QString& sheet) {
+    QList<Rule> rules;
+    static const QRegularExpression rule_pattern(QStringLiteral("([^{}]+)\\{([^{}]*)\\}"));
+    for (auto it = rule_pattern.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        Rule rule{match.captured(1).trimmed(), {}};
+        for (const QString& declaration : match.captured(2).split(u';')) {
+            const QString trimmed = declaration.simplified();
+            if (!trimmed.isEmpty()) rule.declarations << trimmed;
+        }
+        rules << rule;
+    }
+    return rules;
+}
+
+QStringList declarations_of(const QString& sheet, const QString& selector) {
+    for (const Rule& rule : parse_rules(sheet)) {
+        if (rule.selector == selector) return rule.declarations;
+    }
+    return {QStringLiteral("<no rule>")};
+}
+
+// Collects Qt's warnings while it lives.
+class MessageCapture {
+public:
+    MessageCapture() { previous_ = qInstallMessageHandler(&MessageCapture::handle); messages().clear(); }
+    ~MessageCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& messages() {
+        static QStringList list;
+        return list;
+    }
+    static bool has_parse_failure() {
+        for (const QString& message : messages()) {
+            if (message.contains(QStringLiteral("Could not parse"))) return true;
+        }
+        return false;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+        // The offscreen platform's notice about size hints is not about sheets.
+        if (!message.contains(QStringLiteral("propagateSizeHints"))) messages() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+// A window that carries every type selector and every hook of the sheet.
+std::unique_ptr<QMainWindow> window_with_every_hook() {
+    auto window = std::make_unique<QMainWindow>();
+    window->addToolBar(QStringLiteral("Werkzeuge"))->addWidget(new QComboBox);
+    window->statusBar()->showMessage(QStringLiteral("Bereit"));
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    auto* tabs = new QTabWidget;
+    auto* scroll = new QScrollArea;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral("Eingaben"));
+    auto* group_layout = new QVBoxLayout(group);
+    group_layout->addWidget(new QLineEdit(QStringLiteral("Futternapf")));
+    group_layout->addWidget(new QDoubleSpinBox);
+    group_layout->addWidget(new QComboBox);
+    layout->addWidget(group);
+
+    auto add_label = [&](const char* name, const char* state = nullptr) {
+        auto* label = new QLabel(QString::fromLatin1(name));
+        label->setObjectName(QString::fromLatin1(name));
+        if (state) label->setProperty("state", QString::fromLatin1(state));
+        layout->addWidget(label);
+    };
+    add_label("sectionHint");
+    add_label("modeHint");
+    add_label("messageLabel", "hint");
+    add_label("messageLabel", "success");
+    add_label("messageLabel", "error");
+
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("summaryCard"));
+    auto* card_layout = new QVBoxLayout(card);
+    for (const char* name : {"summaryCaption", "summaryValue", "summaryValuePositive", "summaryValueNegative"}) {
+        auto* label = new QLabel(QStringLiteral("12,34 €"));
+        label->setObjectName(QString::fromLatin1(name));
+        card_layout->addWidget(label);
+    }
+    layout->addWidget(card);
+
+    for (const char* style : {"", "secondary", "danger", "quiet"}) {
+        auto* button = new QPushButton(QStringLiteral("Knopf"));
+        if (*style) button->setProperty("buttonStyle", QString::fromLatin1(style));
+        layout->addWidget(button);
+    }
+    auto* disabled = new QPushButton(QStringLiteral("Aus"));
+    disabled->setEnabled(false);
+    layout->addWidget(disabled);
+
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    tabs->addTab(scroll, QStringLiteral("Eigener Shop"));
+    tabs->addTab(new QWidget, QStringLiteral("Vergleich"));
+    splitter->addWidget(tabs);
+    auto* table = new QTableWidget(2, 2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Kennzahl"), QStringLiteral("eBay")});
+    table->setAlternatingRowColors(true);
+    splitter->addWidget(table);
+    window->setCentralWidget(splitter);
+    window->resize(800, 900);
+    return window;
+}
+
+QImage render(QWidget& widget) {
+    widget.ensurePolished();
+    return widget.grab().toImage();
+}
+
+}  // namespace
+
+class ThemeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theme_options_are_ordered_keys_with_labels();
+    void only_dark_gives_the_dark_sheet();
+    void both_sheets_have_the_rules_in_order();
+    void sheets_hold_shared_and_own_declarations();
+    void qt_parses_both_sheets_without_warnings();
+    void hooks_take_their_backgrounds_data();
+    void hooks_take_their_backgrounds();
+    void button_variants_look_as_the_rule_order_says_data();
+    void button_variants_look_as_the_rule_order_says();
+    void checked_toggle_looks_like_unchecked();
+    void dark_palette_sets_its_twelve_roles();
+    void apply_theme_sets_fusion_and_replaces_the_dark_palette();
+};
+
+void ThemeTest::theme_options_are_ordered_keys_with_labels() {
+    QCOMPARE(THEME_OPTIONS.size(), std::size_t{3});
+    const std::pair<const char*, const char*> expected[] = {{"system", "System"}, {"light", "Hell"}, {"dark", "Dunkel"}};
+    for (std::size_t i = 0; i < THEME_OPTIONS.size(); ++i) {
+        QCOMPARE(THEME_OPTIONS[i].first, std::string_view(expected[i].first));
+        QCOMPARE(THEME_OPTIONS[i].second, std::string_view(expected[i].second));
+    }
+}
+
+void ThemeTest::only_dark_gives_the_dark_sheet() {
+    const QString light = build_stylesheet(QStringLiteral("light"));
+    const QString dark = build_stylesheet(QStringLiteral("dark"));
+    QVERIFY(light != dark);
+    for (const QString& key : {QStringLiteral("system"), QString(), QStringLiteral("sepia"),
+                               QStringLiteral("Dark"), QStringLiteral(" dark")}) {
+        QCOMPARE(build_stylesheet(key), light);
+    }
+    QVERIFY(light.contains(QStringLiteral("#f3f5f7")));
+    QVERIFY(dark.contains(QStringLiteral("#1c1f24")));
+}
+
+void ThemeTest::both_sheets_have_the_rules_in_order() {
+    for (const QString& key : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        QStringList selectors;
+        for (const Rule& rule : parse_rules(build_stylesheet(key))) selectors << rule.selector;
+        QCOMPARE(selectors, SELECTORS);
+    }
+}
+
+void ThemeTest::sheets_hold_shared_and_own_declarations() {
+    const QString light = build_stylesheet(QStringLiteral("light"));
+    const QString dark = build_stylesheet(QStringLiteral("dark"));
+    const QString danger = QStringLiteral("QPushButton[buttonStyle=\"danger\"]");
+
+    QCOMPARE(declarations_of(light, danger),
+             (QStringList{"background: #f2dede", "color: #7b2f2f", "border: 1px solid #ddb5b5"}));
+    // The dark danger button has no border of its own.
+    QCOMPARE(declarations_of(dark, danger), (QStringList{"background: #6d3b3b", "color: #ffe9e7"}));
+
+    const QStringList shared_button{"color: #ffffff", "border: none", "border-radius: 8px",
+                                    "padding: 8px 14px", "font-weight: 600", "min-height: 18px"};
+    QCOMPARE(declarations_of(light, "QPushButton"), shared_button + QStringList{"background: #2f6f90"});
+    QCOMPARE(declarations_of(dark, "QPushButton"), shared_button + QStringList{"background: #4a88b3"});
+
+    const QStringList disabled_light{"background: #b7c3cf", "color: #eef2f5"};
+    QCOMPARE(declarations_of(light, "QPushButton:disabled"), disabled_light);
+    QCOMPARE(declarations_of(dark, "QPushButton:disabled"),
+             (QStringList{"background: #4a5565", "color: #c5d0da"}));
+
+    QCOMPARE(declarations_of(light, "QScrollArea"), (QStringList{"border: none", "background: transparent"}));
+    QCOMPARE(declarations_of(dark, "QScrollArea"), (QStringList{"border: none", "background: transparent"}));
+    QCOMPARE(declarations_of(dark, "QLabel#messageLabel"),
+             (QStringList{"border-radius: 8px", "padding: 8px 10px", "font-weight: 500"}));
+    QCOMPARE(declarations_of(dark, "QLineEdit, QDoubleSpinBox, QComboBox, QTableWidget"),
+             (QStringList{"border-radius: 8px", "padding: 7px 10px", "selection-color: #ffffff",
+                          "background: #171b21", "border: 1px solid #4b5563", "color: #e6edf3",
+                          "selection-background-color: #4a88b3"}));
+}
+
+void ThemeTest::qt_parses_both_sheets_without_warnings() {
+    auto window = window_with_every_hook();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    {
+        // The capture does see a sheet Qt cannot parse.
+        MessageCapture capture;
+        window->setStyleSheet(QStringLiteral("QPushButton { color: #fff; "));
+        window->grab();
+        QVERIFY2(MessageCapture::has_parse_failure(), qPrintable(MessageCapture::messages().join('\n')));
+    }
+    for (const QString& key : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        MessageCapture capture;
+        window->setStyleSheet(build_stylesheet(key));
+        for (QWidget* widget : window->findChildren<QWidget*>()) widget->ensurePolished();
+        window->grab();
+        QCoreApplication::processEvents();
+        QVERIFY(!MessageCapture::has_parse_failure());
+        QVERIFY2(MessageCapture::messages().isEmpty(), qPrintable(MessageCapture::messages().join('\n')));
+    }
+}
+
+// Qt skips a declaration it cannot read without a warning, so each hook's
+// background is also checked on screen.
+void ThemeTest::hooks_take_their_backgrounds_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("hook");
+    QTest::addColumn<QColor>("background");
+
+    const struct {
+        const char* hook;
+        const char* light;
+        const char* dark;
+    } hooks[] = {
+        {"modeHint", "#f2f7fb", "#212834"},
+        {"messageLabel:hint", "#f4f7fa", "#212834"},
+        {"messageLabel:success", "#edf8f0", "#183022"},
+        {"messageLabel:error", "#fdf1f1", "#352222"},
+        {"summaryCard", "#f8fbfd", "#1f2530"},
+        {"QGroupBox", "#ffffff", "#242933"},
+        {"QToolBar", "#eaf0f5", "#20252d"},
+        {"QStatusBar", "#eaf0f5", "#20252d"},
+        {"QHeaderView", "#edf3f8", "#2a313d"},
+    };
+    for (const auto& hook : hooks) {
+        QTest::addRow("light %s", hook.hook) << "light" << hook.hook << QColor(hook.light);
+        QTest::addRow("dark %s", hook.hook) << "dark" << hook.hook << QColor(hook.dark);
+    }
+}
+
+void ThemeTest::hooks_take_their_backgrounds() {
+    QFETCH(QString, theme);
+    QFETCH(QString, hook);
+    QFETCH(QColor, background);
+
+    auto window = window_with_every_hook();
+    window->setStyleSheet(build_stylesheet(theme));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QWidget* widget = nullptr;
+    QPoint (*inside)(const QSize&) = [](const QSize& size) { return QPoint(size.width() - 4, size.height() / 2); };
+    if (hook.startsWith(QStringLiteral("messageLabel:"))) {
+        const QString state = hook.section(u':', 1);
+        for (QLabel* label : window->findChildren<QLabel*>(QStringLiteral("messageLabel"))) {
+            if (label->property("state").toString() == state) widget = label;
+        }
+    } else if (hook == QStringLiteral("QGroupBox")) {
+        widget = window->findChild<QGroupBox*>();
+        inside = [](const QSize& size) { return QPoint(size.width() / 2, size.height() - 4); };
+    } else if (hook == QStringLiteral("QToolBar")) {
+        widget = window->findChild<QToolBar*>();
+    } else if (hook == QStringLiteral("QStatusBar")) {
+        widget = window->statusBar();
+        inside = [](const QSize& size) { return QPoint(size.width() / 2, size.height() / 2); };
+    } else if (hook == QStringLiteral("QHeaderView")) {
+        widget = window->findChild<QTableWidget*>()->horizontalHeader();
+        inside = [](const QSize& size) { return QPoint(4, size.height() - 3); };
+    } else if (hook == QStringLiteral("summaryCard")) {
+        widget = window->findChild<QFrame*>(hook);
+        inside = [](const QSize& size) { return QPoint(size.width() / 2, 3); };
+    } else {
+        widget = window->findChild<QLabel*>(hook);
+    }
+    QVERIFY(widget);
+    const QImage image = render(*widget);
+    QCOMPARE(image.pixelColor(inside(image.size())).name(), background.name());
+}
+
+void ThemeTest::button_variants_look_as_the_rule_order_says_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("button_style");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("edge");
+
+    QTest::newRow("light plain") << "light" << "" << true << QColor("#2f6f90") << QColor("#2f6f90");
+    QTest::newRow("light secondary") << "light" << "secondary" << true << QColor("#eef3f7") << QColor("#c6d3de");
+    QTest::newRow("light disabled secondary keeps its border")
+        << "light" << "secondary" << false << QColor("#b7c3cf") << QColor("#c6d3de");
+    QTest::newRow("light danger") << "light" << "danger" << true << QColor("#f2dede") << QColor("#ddb5b5");
+    QTest::newRow("light disabled danger keeps its border")
+        << "light" << "danger" << false << QColor("#b7c3cf") << QColor("#ddb5b5");
+    QTest::newRow("light disabled plain") << "light" << "" << false << QColor("#b7c3cf") << QColor("#b7c3cf");
+    QTest::newRow("dark danger without border") << "dark" << "danger" << true << QColor("#6d3b3b") << QColor("#6d3b3b");
+    QTest::newRow("dark disabled danger") << "dark" << "danger" << false << QColor("#4a5565") << QColor("#4a5565");
+    QTest::newRow("dark secondary") << "dark" << "secondary" << true << QColor("#313845") << QColor("#445062");
+    QTest::newRow("dark quiet") << "dark" << "quiet" << true << QColor("#2a303b") << QColor("#3c4655");
+}
+
+void ThemeTest::button_variants_look_as_the_rule_order_says() {
+    QFETCH(QString, theme);
+    QFETCH(QString, button_style);
+    QFETCH(bool, enabled);
+    QFETCH(QColor, background);
+    QFETCH(QColor, edge);
+
+    QWidget holder;
+    holder.setStyleSheet(build_stylesheet(theme));
+    auto* layout = new QHBoxLayout(&holder);
+    auto* button = new QPushButton(QStringLiteral("In Kanal laden"));
+    if (!button_style.isEmpty()) button->setProperty("buttonStyle", button_style);
+    button->setEnabled(enabled);
+    layout->addWidget(button);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+
+    const QImage image = render(*button);
+    const int middle = image.height() / 2;
+    QCOMPARE(image.pixelColor(4, middle).name(), background.name());
+    QCOMPARE(image.pixelColor(0, middle).name(), edge.name());
+    QCOMPARE(image.pixelColor(image.width() - 1, middle).name(), edge.name());
+}
+
+void ThemeTest::checked_toggle_looks_like_unchecked() {
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        QWidget holder;
+        holder.setStyleSheet(build_stylesheet(theme));
+        auto* layout = new QHBoxLayout(&holder);
+        QPushButton* buttons[2];
+        for (QPushButton*& button : buttons) {
+            button = new QPushButton(QStringLiteral("Werbung"));
+            button->setCheckable(true);
+            button->setProperty("buttonStyle", QStringLiteral("secondary"));
+            button->setFixedSize(160, 40);
+            layout->addWidget(button);
+        }
+        buttons[1]->setChecked(true);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        QCOMPARE(render(*buttons[1]), render(*buttons[0]));
+    }
+}
+
+void ThemeTest::dark_palette_sets_its_twelve_roles() {
+    const QPalette palette = _build_dark_palette();
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, QColor(40, 44, 52)},          {QPalette::WindowText, QColor(240, 240, 240)},
+        {QPalette::Base, QColor(28, 31, 36)},            {QPalette::AlternateBase, QColor(48, 53, 63)},
+        {QPalette::ToolTipBase, QColor(240, 240, 240)},  {QPalette::ToolTipText, QColor(240, 240, 240)},
+        {QPalette::Text, QColor(240, 240, 240)},         {QPalette::Button, QColor(48, 53, 63)},
+        {QPalette::ButtonText, QColor(240, 240, 240)},   {QPalette::BrightText, QColor(255, 105, 97)},
+        {QPalette::Highlight, QColor(93, 156, 236)},     {QPalette::HighlightedText, QColor(20, 22, 26)},
+    };
+    const QPalette defaults;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto& [role, colour] : roles) QCOMPARE(palette.color(group, role), colour);
+        // Every other role keeps the default-constructed palette's colour.
+        for (const auto role : {QPalette::Light, QPalette::Mid, QPalette::Dark, QPalette::Shadow,
+                                QPalette::Link, QPalette::PlaceholderText}) {
+            QCOMPARE(palette.color(group, role), defaults.color(group, role));
+        }
+    }
+}
+
+void ThemeTest::apply_theme_sets_fusion_and_replaces_the_dark_palette() {
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette standard = fusion->standardPalette();
+
+    apply_theme(application, QStringLiteral("dark"));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette().color(QPalette::Active, QPalette::Window), QColor(40, 44, 52));
+    QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Highlight), QColor(93, 156, 236));
+
+    for (const QString& key : {QStringLiteral("light"), QStringLiteral("system"), QString(), QStringLiteral("sepia")}) {
+        apply_theme(application, QStringLiteral("dark"));
+        apply_theme(application, key);
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        const QPalette palette = QApplication::palette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = static_cast<QPalette::ColorGroup>(group);
+                const auto r = static_cast<QPalette::ColorRole>(role);
+                QVERIFY2(palette.color(g, r) == standard.color(g, r),
+                         qPrintable(QStringLiteral("%1: group %2 role %3").arg(key).arg(group).arg(role)));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(ThemeTest)
+#include "theme_test.moc"
