@@ -1,1 +1,209 @@
 #include "storage/database.h"
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Exception.h>
+
+#include <array>
+#include <set>
+#include <utility>
+
+#include "storage/paths.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+// The fresh schema. Every value except the ids is text; decimals are stored
+// as their exact plain text, enumerations as their value text.
+constexpr const char* CREATE_SETTINGS = R"(CREATE TABLE IF NOT EXISTS settings (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+))";
+
+constexpr const char* CREATE_PRESETS = R"(CREATE TABLE IF NOT EXISTS presets (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    channel TEXT NOT NULL,
+    vat_rate_percent TEXT NOT NULL,
+    shipping_cost TEXT NOT NULL,
+    paypal_percent_fee TEXT NOT NULL DEFAULT '0.00',
+    paypal_fixed_fee TEXT NOT NULL DEFAULT '0.00',
+    platform_percent_fee TEXT NOT NULL,
+    platform_fixed_fee TEXT NOT NULL,
+    ad_percent_fee TEXT NOT NULL,
+    ad_fixed_cost TEXT NOT NULL,
+    ebay_profit_mode TEXT NOT NULL DEFAULT 'net_business',
+    amazon_profit_mode TEXT NOT NULL DEFAULT 'net_business',
+    amazon_fulfillment_mode TEXT NOT NULL DEFAULT 'fbm',
+    amazon_fee_basis_mode TEXT NOT NULL DEFAULT 'gross_transaction',
+    amazon_fba_fulfillment_fee_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_fba_storage_cost_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_fba_additional_cost_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_preparation_cost_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_tariff TEXT NOT NULL DEFAULT 'individual',
+    amazon_category TEXT NOT NULL DEFAULT 'pet_supplies',
+    UNIQUE(name, channel)
+))";
+
+constexpr const char* CREATE_CALCULATIONS = R"(CREATE TABLE IF NOT EXISTS calculations (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    created_at TEXT NOT NULL,
+    product_name TEXT NOT NULL,
+    note TEXT NOT NULL,
+    channel TEXT NOT NULL,
+    purchase_net TEXT NOT NULL,
+    shipping_cost TEXT NOT NULL,
+    shipping_charge_gross TEXT NOT NULL DEFAULT '0.00',
+    sales_gross TEXT NOT NULL,
+    vat_rate_percent TEXT NOT NULL,
+    paypal_percent_fee TEXT NOT NULL DEFAULT '0.00',
+    paypal_fixed_fee TEXT NOT NULL DEFAULT '0.00',
+    platform_percent_fee TEXT NOT NULL,
+    platform_fixed_fee TEXT NOT NULL,
+    ad_percent_fee TEXT NOT NULL,
+    ad_fixed_cost TEXT NOT NULL,
+    ebay_profit_mode TEXT NOT NULL DEFAULT 'net_business',
+    amazon_profit_mode TEXT NOT NULL DEFAULT 'net_business',
+    amazon_fulfillment_mode TEXT NOT NULL DEFAULT 'fbm',
+    amazon_fee_basis_mode TEXT NOT NULL DEFAULT 'gross_transaction',
+    amazon_fba_fulfillment_fee_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_fba_storage_cost_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_fba_additional_cost_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_preparation_cost_net TEXT NOT NULL DEFAULT '0.00',
+    amazon_tariff TEXT NOT NULL DEFAULT 'individual',
+    amazon_category TEXT NOT NULL DEFAULT 'pet_supplies',
+    sales_net TEXT NOT NULL,
+    platform_percent_fee_value TEXT NOT NULL,
+    platform_fixed_fee_value TEXT NOT NULL DEFAULT '0.00',
+    platform_total_fee TEXT NOT NULL,
+    ebay_fee_vat TEXT NOT NULL DEFAULT '0.00',
+    ebay_fee_gross TEXT NOT NULL DEFAULT '0.00',
+    ebay_payout_after_fees TEXT NOT NULL DEFAULT '0.00',
+    amazon_fee_basis TEXT NOT NULL DEFAULT '0.00',
+    amazon_fee_vat TEXT NOT NULL DEFAULT '0.00',
+    amazon_fee_gross TEXT NOT NULL DEFAULT '0.00',
+    ad_percent_fee_value TEXT NOT NULL,
+    ad_total_cost TEXT NOT NULL,
+    total_cost TEXT NOT NULL,
+    profit_eur TEXT NOT NULL,
+    profit_margin_percent TEXT NOT NULL,
+    markup_on_total_cost_percent TEXT NOT NULL
+))";
+
+using ColumnUpgrade = std::pair<const char*, const char*>;
+
+// Columns that older versions lacked, in the order they are appended.
+constexpr std::array<ColumnUpgrade, 12> PRESET_UPGRADES{{
+    {"amazon_tariff", "TEXT NOT NULL DEFAULT 'individual'"},
+    {"amazon_category", "TEXT NOT NULL DEFAULT 'pet_supplies'"},
+    {"paypal_percent_fee", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"paypal_fixed_fee", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"ebay_profit_mode", "TEXT NOT NULL DEFAULT 'net_business'"},
+    {"amazon_profit_mode", "TEXT NOT NULL DEFAULT 'net_business'"},
+    {"amazon_fulfillment_mode", "TEXT NOT NULL DEFAULT 'fbm'"},
+    {"amazon_fee_basis_mode", "TEXT NOT NULL DEFAULT 'gross_transaction'"},
+    {"amazon_fba_fulfillment_fee_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fba_storage_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fba_additional_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_preparation_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
+}};
+
+constexpr std::array<ColumnUpgrade, 20> CALCULATION_UPGRADES{{
+    {"shipping_charge_gross", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"paypal_percent_fee", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"paypal_fixed_fee", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"ebay_profit_mode", "TEXT NOT NULL DEFAULT 'net_business'"},
+    {"amazon_profit_mode", "TEXT NOT NULL DEFAULT 'net_business'"},
+    {"amazon_fulfillment_mode", "TEXT NOT NULL DEFAULT 'fbm'"},
+    {"amazon_fee_basis_mode", "TEXT NOT NULL DEFAULT 'gross_transaction'"},
+    {"amazon_fba_fulfillment_fee_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fba_storage_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fba_additional_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_preparation_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_tariff", "TEXT NOT NULL DEFAULT 'individual'"},
+    {"amazon_category", "TEXT NOT NULL DEFAULT 'pet_supplies'"},
+    {"platform_fixed_fee_value", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"ebay_fee_vat", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"ebay_fee_gross", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"ebay_payout_after_fees", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fee_basis", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fee_vat", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fee_gross", "TEXT NOT NULL DEFAULT '0.00'"},
+}};
+
+std::set<std::string, std::less<>> _column_names(SQLite::Database& connection, const std::string& table) {
+    SQLite::Statement query(connection, "PRAGMA table_info(" + table + ")");
+    std::set<std::string, std::less<>> names;
+    while (query.executeStep()) names.insert(query.getColumn("name").getString());
+    return names;
+}
+
+template <std::size_t N>
+void _add_missing_columns(SQLite::Database& connection, const std::string& table,
+                          const std::array<ColumnUpgrade, N>& upgrades) {
+    const auto existing = _column_names(connection, table);
+    for (const auto& [column, declaration] : upgrades) {
+        if (existing.contains(std::string_view(column))) continue;
+        connection.exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration);
+    }
+}
+
+}  // namespace
+
+Row::Row(const SQLite::Statement& statement) : statement_(statement) {
+    for (int i = 0; i < statement.getColumnCount(); ++i) {
+        // The first of two equal names wins, as with SQLite's own lookup.
+        columns_.emplace(statement.getColumnName(i), i);
+    }
+}
+
+bool Row::has_column(std::string_view name) const { return columns_.find(name) != columns_.end(); }
+
+int Row::_index(std::string_view name) const {
+    const auto found = columns_.find(name);
+    if (found == columns_.end()) throw SQLite::Exception("no such column: " + std::string(name));
+    return found->second;
+}
+
+std::string Row::text(std::string_view name) const { return statement_.getColumn(_index(name)).getString(); }
+
+std::int64_t Row::integer(std::string_view name) const {
+    return statement_.getColumn(_index(name)).getInt64();
+}
+
+bool has_column(const SQLite::Statement& statement, std::string_view name) {
+    for (int i = 0; i < statement.getColumnCount(); ++i) {
+        if (name == statement.getColumnName(i)) return true;
+    }
+    return false;
+}
+
+DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir)
+    : base_dir(get_app_data_dir(base_dir)), database_path(this->base_dir / DATABASE_FILE_NAME) {
+    _initialize();
+}
+
+SQLite::Database DatabaseManager::connect() const {
+    SQLite::Database connection(database_path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                BUSY_TIMEOUT_MS);
+    // The journal stays SQLite's default rollback journal on disk: a process
+    // that dies while committing leaves it behind, and the next connection
+    // rolls the half-written transaction back. An in-memory journal would
+    // leave a corrupt file instead.
+    connection.exec("PRAGMA temp_store=MEMORY;");
+    return connection;
+}
+
+// Creates missing tables and appends the columns that files of older versions
+// lack. Every statement commits on its own, so an interrupted upgrade keeps
+// what it added and the next start adds the rest.
+void DatabaseManager::_initialize() {
+    SQLite::Database connection = connect();
+    connection.exec(CREATE_SETTINGS);
+    connection.exec(CREATE_PRESETS);
+    connection.exec(CREATE_CALCULATIONS);
+    _add_missing_columns(connection, "presets", PRESET_UPGRADES);
+    _add_missing_columns(connection, "calculations", CALCULATION_UPGRADES);
+}
+
+}  // namespace gewinnrechner

@@ -1,1 +1,71 @@
 #pragma once
+
+// The database file of the data directory: connections with the settings
+// every store operation relies on, and the schema, created or upgraded in
+// place whenever the store is opened.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gewinnrechner {
+
+inline constexpr std::string_view DATABASE_FILE_NAME = "gewinnrechner.db";
+
+// Milliseconds a statement waits for a lock held by another connection
+// before it fails with "database is locked".
+inline constexpr int BUSY_TIMEOUT_MS = 5000;
+
+// The columns of a query's result rows, addressed by name. Files upgraded
+// from older versions have added columns at the end of their tables, so rows
+// are never read by position. Built once per prepared statement; it reads the
+// row the statement currently stands on.
+class Row {
+public:
+    explicit Row(const SQLite::Statement& statement);
+
+    bool has_column(std::string_view name) const;
+    // The column's value as text (NULL gives the empty text). Throws
+    // SQLite::Exception when the row has no such column.
+    std::string text(std::string_view name) const;
+    std::int64_t integer(std::string_view name) const;
+
+private:
+    int _index(std::string_view name) const;
+
+    const SQLite::Statement& statement_;
+    std::map<std::string, int, std::less<>> columns_;
+};
+
+// Whether the rows of a prepared statement have a column of that name.
+bool has_column(const SQLite::Statement& statement, std::string_view name);
+
+class DatabaseManager {
+public:
+    // Resolves and creates the data directory (get_app_data_dir), then creates
+    // or upgrades the schema. Errors pass unchanged:
+    // std::filesystem::filesystem_error for the directory, SQLite::Exception
+    // for the file ("file is not a database", "database is locked", ...).
+    explicit DatabaseManager(const std::optional<std::filesystem::path>& base_dir = std::nullopt);
+
+    const std::filesystem::path base_dir;
+    const std::filesystem::path database_path;
+
+    // A new connection to the database file, created when missing. It waits up
+    // to BUSY_TIMEOUT_MS for locks of other connections, keeps temporary data
+    // in memory and uses SQLite's rollback journal, which exists only while a
+    // transaction commits. The caller owns and closes it.
+    SQLite::Database connect() const;
+
+private:
+    void _initialize();
+};
+
+}  // namespace gewinnrechner

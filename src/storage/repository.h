@@ -1,1 +1,100 @@
 #pragma once
+
+// The one facade through which the program reads and writes its data: the
+// settings (default VAT rate, theme, the last input of every channel), the
+// presets, the calculation history and its CSV export.
+//
+// Every operation opens its own connection and closes it before returning;
+// reads run without a transaction, every write is one committed transaction,
+// rolled back when it fails. Nothing is kept in memory between calls.
+//
+// Errors pass unchanged: SQLite::Exception with SQLite's own message
+// ("database is locked", "disk I/O error", ...), std::filesystem::filesystem_error
+// for the data directory and the export file, InvalidOperation for stored
+// decimal text that is no number, EnumValueError for stored enumeration text
+// that is no value of its enumeration, std::invalid_argument for a stored time
+// that is not ISO 8601 text. Only load_last_input turns an unusable document
+// into an absent result.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/decimal.h"
+#include "domain/models.h"
+#include "storage/database.h"
+
+namespace gewinnrechner {
+
+class AppRepository {
+public:
+    // Opens (creates, upgrades) the store in `base_dir` or the default data
+    // directory and seeds the default settings and, into an empty preset
+    // table, the three default presets.
+    explicit AppRepository(const std::optional<std::filesystem::path>& base_dir = std::nullopt);
+
+    const DatabaseManager database;
+
+    // The stored value, or `default_value` when the key has no row.
+    std::optional<std::string> get_setting(const std::string& key,
+                                           const std::optional<std::string>& default_value = std::nullopt) const;
+    // Inserts or replaces the value of the key.
+    void set_setting(const std::string& key, const std::string& value) const;
+
+    // 19.00 when nothing (or the empty text) is stored.
+    Decimal get_default_vat_rate() const;
+    void set_default_vat_rate(const Decimal& value) const;
+
+    // The stored theme key, unchecked; "system" when nothing is stored.
+    std::string get_theme() const;
+    void set_theme(const std::string& theme) const;
+
+    // Stores the input as its channel's last input.
+    void save_last_input(const CalculationInput& input) const;
+    // The channel's last input with defaults for missing members; absent when
+    // none is stored or the stored document is unusable.
+    std::optional<CalculationInput> load_last_input(Channel channel) const;
+
+    // Presets ordered by channel text, then name, byte for byte.
+    std::vector<Preset> list_presets(std::optional<Channel> channel = std::nullopt) const;
+    // Inserts the preset, or updates the one of the same name and channel
+    // (which keeps its id); returns it as stored. The passed id is ignored.
+    Preset save_preset(const Preset& preset) const;
+    // Deletes the preset; an unknown id is no error.
+    void delete_preset(std::int64_t preset_id) const;
+
+    // The newest `limit` calculations, newest first.
+    std::vector<SavedCalculation> list_calculations(int limit = 200) const;
+    // Stores the calculation with the current local time (whole seconds);
+    // returns input and result as passed, with the time and the new id.
+    SavedCalculation save_calculation(const CalculationInput& input, const CalculationResult& result) const;
+
+    // Writes the calculations (the stored history, at most 10000 newest first,
+    // when none or an empty list is given) as a CSV file for German
+    // spreadsheets; creates the target's folder. Returns `target_path`.
+    std::filesystem::path export_calculations_to_csv(
+        const std::filesystem::path& target_path,
+        const std::optional<std::vector<SavedCalculation>>& calculations = std::nullopt) const;
+
+    // The last-input document of an input, exactly as stored.
+    static std::string last_input_document(const CalculationInput& input);
+    // The settings key of a channel's last input ("last_input_ebay").
+    static std::string last_input_setting_key(Channel channel) { return _last_input_setting_key(channel); }
+
+private:
+    // Lets tests read rows of table layouts the store itself never leaves behind.
+    friend struct AppRepositoryRowReaders;
+
+    void _seed_defaults() const;
+
+    static std::string _decimal_to_storage(const Decimal& value);
+    static Decimal _decimal_from_storage(const std::string& text);
+    static std::string _last_input_setting_key(Channel channel);
+
+    static Preset _preset_from_row(const Row& row);
+    static SavedCalculation _saved_calculation_from_row(const Row& row);
+};
+
+}  // namespace gewinnrechner
