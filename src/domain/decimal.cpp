@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <boost/multiprecision/cpp_int.hpp>
 
 namespace gewinnrechner {
@@ -10,50 +11,89 @@ namespace {
 
 namespace mp = boost::multiprecision;
 
-// Wide enough for every intermediate: a product of two 38-digit coefficients
-// (76 digits), a dividend scaled for a 36-digit quotient (75), an addend
-// aligned to another (at most 76 digits, plus one for the carry). 320 bits
-// hold 96 digits.
+// The arithmetic runs on one of two unsigned integer types for its unrounded
+// intermediates. Narrow is the coefficient type itself and holds every value
+// up to 10^38; each operation uses it when its operands show that no
+// intermediate can exceed 38 digits, which covers the amounts of everyday use.
+// Wide takes the rest: a product of two 38-digit coefficients (76 digits), a
+// dividend scaled for a 36-digit quotient (75), an addend aligned to another
+// (at most 76 digits plus one for the carry). 320 bits hold 96 digits.
+using Narrow = DecimalCoefficient;
 using Wide = mp::number<mp::cpp_int_backend<320, 320, mp::unsigned_magnitude, mp::unchecked, void>>;
 
-constexpr int MAX_WIDE_DIGITS = 96;
+constexpr int NARROW_DIGITS = Decimal::MAX_COEFFICIENT_DIGITS;
+constexpr int WIDE_DIGITS = 96;
 
-const std::array<Wide, MAX_WIDE_DIGITS + 1>& wide_powers() {
-    static const auto powers = [] {
-        std::array<Wide, MAX_WIDE_DIGITS + 1> table{};
-        table[0] = 1;
-        for (int i = 1; i <= MAX_WIDE_DIGITS; ++i) table[i] = table[i - 1] * 10;
-        return table;
+template <class W>
+constexpr int max_power = 0;
+template <>
+constexpr int max_power<Narrow> = NARROW_DIGITS;
+template <>
+constexpr int max_power<Wide> = WIDE_DIGITS;
+
+template <class W>
+const std::array<W, max_power<W> + 1>& powers() {
+    static const auto table = [] {
+        std::array<W, max_power<W> + 1> values{};
+        values[0] = 1;
+        for (int i = 1; i <= max_power<W>; ++i) values[i] = values[i - 1] * 10;
+        return values;
     }();
-    return powers;
+    return table;
 }
 
-const Wide& pow10(std::int64_t n) { return wide_powers()[static_cast<std::size_t>(n)]; }
+template <class W>
+const W& pow10(std::int64_t n) {
+    return powers<W>()[static_cast<std::size_t>(n)];
+}
 
-int wide_digits(const Wide& value) {
-    const auto& powers = wide_powers();
+// Digits of the value, 1 for zero.
+template <class W>
+int digit_count(const W& value) {
+    const auto& table = powers<W>();
     // First power greater than the value.
-    auto it = std::upper_bound(powers.begin() + 1, powers.end(), value);
-    return static_cast<int>(it - powers.begin());
+    auto it = std::upper_bound(table.begin() + 1, table.end(), value);
+    return static_cast<int>(it - table.begin());
+}
+
+template <class W>
+W widen(DecimalCoefficient c) {
+    if constexpr (std::is_same_v<W, Narrow>) {
+        return c;
+    } else {
+        Wide w = static_cast<std::uint64_t>(c >> 64);
+        w <<= 64;
+        w |= static_cast<std::uint64_t>(c);
+        return w;
+    }
+}
+
+// The value as a coefficient; it has at most 38 digits.
+template <class W>
+DecimalCoefficient narrow(const W& w) {
+    if constexpr (std::is_same_v<W, Narrow>) {
+        return w;
+    } else {
+        const auto high = static_cast<std::uint64_t>(w >> 64);
+        const auto low = static_cast<std::uint64_t>(w & Wide(~std::uint64_t{0}));
+        return (static_cast<DecimalCoefficient>(high) << 64) | low;
+    }
+}
+
+template <class W>
+void divide_qr(const W& dividend, const W& divisor, W& quotient, W& remainder) {
+    if constexpr (std::is_same_v<W, Narrow>) {
+        quotient = dividend / divisor;
+        remainder = dividend % divisor;
+    } else {
+        mp::divide_qr(dividend, divisor, quotient, remainder);
+    }
 }
 
 constexpr DecimalCoefficient max_coefficient() {
     DecimalCoefficient v = 1;
     for (int i = 0; i < Decimal::MAX_COEFFICIENT_DIGITS; ++i) v *= 10;
     return v - 1;
-}
-
-Wide to_wide(DecimalCoefficient c) {
-    Wide w = static_cast<std::uint64_t>(c >> 64);
-    w <<= 64;
-    w |= static_cast<std::uint64_t>(c);
-    return w;
-}
-
-DecimalCoefficient from_wide(const Wide& w) {
-    const auto high = static_cast<std::uint64_t>(w >> 64);
-    const auto low = static_cast<std::uint64_t>(w & Wide(~std::uint64_t{0}));
-    return (static_cast<DecimalCoefficient>(high) << 64) | low;
 }
 
 void check_context(const DecimalContext& context) {
@@ -74,22 +114,24 @@ std::int64_t lowest_exponent(const DecimalContext& context) {
 }
 
 // Drops `drop` trailing digits of `coefficient` and rounds what remains by
-// `rounding`; `negative` is the sign of the value.
-Wide round_off(const Wide& coefficient, std::int64_t drop, Rounding rounding, bool negative) {
+// `rounding`; `negative` is the sign of the value. The coefficient has at most
+// max_power<W> digits, so twice a remainder still fits.
+template <class W>
+W round_off(const W& coefficient, std::int64_t drop, Rounding rounding, bool negative) {
     if (drop <= 0) return coefficient;
-    Wide quotient;
+    W quotient;
     bool remainder_zero;
     int against_half;  // -1 below half a unit, 0 exactly half, 1 above
-    if (drop > wide_digits(coefficient)) {
+    if (drop > digit_count(coefficient)) {
         quotient = 0;
         remainder_zero = coefficient == 0;
         against_half = -1;
     } else {
-        const Wide& divisor = pow10(drop);
-        Wide remainder;
-        mp::divide_qr(coefficient, divisor, quotient, remainder);
+        const W& divisor = pow10<W>(drop);
+        W remainder;
+        divide_qr(coefficient, divisor, quotient, remainder);
         remainder_zero = remainder == 0;
-        const Wide twice = remainder * 2;
+        const W twice = remainder * 2;
         against_half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
     }
     bool increment = false;
@@ -126,25 +168,30 @@ Wide round_off(const Wide& coefficient, std::int64_t drop, Rounding rounding, bo
 
 }  // namespace
 
-// Unrounded intermediate value with a wide coefficient, and the operations on
-// it that the public arithmetic is built from.
+// Unrounded intermediate values and the operations on them that the public
+// arithmetic is built from, for either intermediate type.
 struct DecimalArithmetic {
+    template <class W>
     struct Raw {
         bool negative = false;
-        Wide coefficient;
+        W coefficient{};
         std::int64_t exponent = 0;
     };
 
-    static Raw raw(const Decimal& d) { return Raw{d.negative_, to_wide(d.coefficient_), d.exponent_}; }
+    template <class W>
+    static Raw<W> raw(const Decimal& d) {
+        return Raw<W>{d.negative_, widen<W>(d.coefficient_), d.exponent_};
+    }
 
     // The value at exponent `exponent`: zeros appended, or digits dropped with
     // rounding. The coefficient may then need more digits than the precision.
-    static Raw rescale(const Raw& value, std::int64_t exponent, Rounding rounding) {
-        Raw result{value.negative, value.coefficient, exponent};
+    template <class W>
+    static Raw<W> rescale(const Raw<W>& value, std::int64_t exponent, Rounding rounding) {
+        Raw<W> result{value.negative, value.coefficient, exponent};
         if (value.coefficient == 0) {
             result.coefficient = 0;
         } else if (value.exponent >= exponent) {
-            result.coefficient = value.coefficient * pow10(value.exponent - exponent);
+            result.coefficient = value.coefficient * pow10<W>(value.exponent - exponent);
         } else {
             result.coefficient =
                 round_off(value.coefficient, exponent - value.exponent, rounding, value.negative);
@@ -155,23 +202,26 @@ struct DecimalArithmetic {
     // Rounds to the context's precision and checks the exponent range. A zero's
     // exponent is brought into the range; a non-zero value outside it throws
     // (the type has neither infinities nor subnormal values).
-    static Decimal finish(Raw value, const DecimalContext& context) {
-        const int digits = wide_digits(value.coefficient);
+    template <class W>
+    static Decimal finish(Raw<W> value, const DecimalContext& context) {
+        int digits = digit_count(value.coefficient);
         if (digits > context.precision) {
             const int drop = digits - context.precision;
             value.coefficient =
                 round_off(value.coefficient, drop, context.rounding, value.negative);
             value.exponent += drop;
-            if (wide_digits(value.coefficient) > context.precision) {
+            digits = digit_count(value.coefficient);
+            if (digits > context.precision) {
                 value.coefficient /= 10;
                 value.exponent += 1;
+                digits -= 1;
             }
         }
         if (value.coefficient == 0) {
             value.exponent = std::clamp(value.exponent, lowest_exponent(context),
                                         context.max_exponent);
         } else {
-            const std::int64_t adjusted = value.exponent + wide_digits(value.coefficient) - 1;
+            const std::int64_t adjusted = value.exponent + digits - 1;
             if (adjusted > context.max_exponent) {
                 throw DecimalOverflow("decimal result too large for its exponent range");
             }
@@ -179,46 +229,56 @@ struct DecimalArithmetic {
                 throw DecimalOverflow("decimal result too small for its exponent range");
             }
         }
-        return Decimal::from_raw(value.negative, from_wide(value.coefficient), value.exponent);
+        return Decimal::from_raw(value.negative, narrow(value.coefficient), value.exponent);
     }
 
     static Decimal add(const Decimal& a, const Decimal& b, const DecimalContext& context) {
         check_context(context);
+        // The aligned coefficients span from the highest digit to the lowest
+        // exponent, plus one digit for a carry.
+        const std::int64_t span =
+            std::max(a.adjusted(), b.adjusted()) - std::min(a.exponent_, b.exponent_) + 2;
+        return span <= NARROW_DIGITS ? add_as<Narrow>(a, b, context)
+                                     : add_as<Wide>(a, b, context);
+    }
+
+    template <class W>
+    static Decimal add_as(const Decimal& a, const Decimal& b, const DecimalContext& context) {
         const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
         const bool negative_zero = context.rounding == Rounding::FLOOR && a.negative_ != b.negative_;
         if (a.is_zero() && b.is_zero()) {
             const bool negative = (a.negative_ && b.negative_) || negative_zero;
-            return finish(Raw{negative, 0, exponent}, context);
+            return finish(Raw<W>{negative, 0, exponent}, context);
         }
         if (a.is_zero() || b.is_zero()) {
             const Decimal& other = a.is_zero() ? b : a;
             const std::int64_t target =
                 std::max(exponent, other.exponent_ - context.precision - 1);
-            return finish(rescale(raw(other), target, context.rounding), context);
+            return finish(rescale(raw<W>(other), target, context.rounding), context);
         }
 
-        Raw high = raw(a.exponent_ >= b.exponent_ ? a : b);
-        Raw low = raw(a.exponent_ >= b.exponent_ ? b : a);
+        Raw<W> high = raw<W>(a.exponent_ >= b.exponent_ ? a : b);
+        Raw<W> low = raw<W>(a.exponent_ >= b.exponent_ ? b : a);
         // A far smaller addend only matters for the rounding: stand it in by
         // one unit just below the digits that can survive.
-        const int high_digits = wide_digits(high.coefficient);
+        const int high_digits = digit_count(high.coefficient);
         const std::int64_t floor_exponent =
             high.exponent + std::min<std::int64_t>(-1, high_digits - context.precision - 2);
-        if (wide_digits(low.coefficient) + low.exponent - 1 < floor_exponent) {
+        if (digit_count(low.coefficient) + low.exponent - 1 < floor_exponent) {
             low.coefficient = 1;
             low.exponent = floor_exponent;
         }
-        high.coefficient *= pow10(high.exponent - low.exponent);
+        high.coefficient *= pow10<W>(high.exponent - low.exponent);
         high.exponent = low.exponent;
 
-        Raw result;
+        Raw<W> result;
         result.exponent = low.exponent;
         if (high.negative != low.negative) {
             if (high.coefficient == low.coefficient) {
-                return finish(Raw{negative_zero, 0, exponent}, context);
+                return finish(Raw<W>{negative_zero, 0, exponent}, context);
             }
-            const Raw& larger = high.coefficient > low.coefficient ? high : low;
-            const Raw& smaller = high.coefficient > low.coefficient ? low : high;
+            const Raw<W>& larger = high.coefficient > low.coefficient ? high : low;
+            const Raw<W>& smaller = high.coefficient > low.coefficient ? low : high;
             result.negative = larger.negative;
             result.coefficient = larger.coefficient - smaller.coefficient;
         } else {
@@ -230,8 +290,15 @@ struct DecimalArithmetic {
 
     static Decimal multiply(const Decimal& a, const Decimal& b, const DecimalContext& context) {
         check_context(context);
-        Raw result{a.negative_ != b.negative_, to_wide(a.coefficient_) * to_wide(b.coefficient_),
-                   a.exponent_ + b.exponent_};
+        return a.digits() + b.digits() <= NARROW_DIGITS ? multiply_as<Narrow>(a, b, context)
+                                                        : multiply_as<Wide>(a, b, context);
+    }
+
+    template <class W>
+    static Decimal multiply_as(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        Raw<W> result{a.negative_ != b.negative_,
+                      W(widen<W>(a.coefficient_) * widen<W>(b.coefficient_)),
+                      a.exponent_ + b.exponent_};
         return finish(result, context);
     }
 
@@ -243,31 +310,55 @@ struct DecimalArithmetic {
             throw DivisionByZero("decimal division by zero");
         }
         const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
-        if (a.is_zero()) return finish(Raw{negative, 0, ideal_exponent}, context);
+        if (a.is_zero()) return finish(Raw<Narrow>{negative, 0, ideal_exponent}, context);
 
-        const int shift = b.digits() - a.digits() + context.precision + 1;
+        // The dividend is scaled to b's digits and one more than the precision
+        // (or the divisor scaled down to it), so the quotient carries a
+        // rounding digit.
+        const int b_digits = b.digits();
+        const int shift = b_digits - a.digits() + context.precision + 1;
+        return shift < 0 || b_digits + context.precision + 1 <= NARROW_DIGITS
+                   ? divide_as<Narrow>(a, b, shift, context)
+                   : divide_as<Wide>(a, b, shift, context);
+    }
+
+    template <class W>
+    static Decimal divide_as(const Decimal& a, const Decimal& b, int shift,
+                             const DecimalContext& context) {
+        const bool negative = a.negative_ != b.negative_;
+        const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
         std::int64_t exponent = ideal_exponent - shift;
-        Wide quotient;
-        Wide remainder;
+        W quotient;
+        W remainder;
         if (shift >= 0) {
-            mp::divide_qr(Wide(to_wide(a.coefficient_) * pow10(shift)), to_wide(b.coefficient_),
-                          quotient, remainder);
+            divide_qr(W(widen<W>(a.coefficient_) * pow10<W>(shift)), widen<W>(b.coefficient_),
+                      quotient, remainder);
         } else {
-            mp::divide_qr(to_wide(a.coefficient_), Wide(to_wide(b.coefficient_) * pow10(-shift)),
-                          quotient, remainder);
+            divide_qr(widen<W>(a.coefficient_), W(widen<W>(b.coefficient_) * pow10<W>(-shift)),
+                      quotient, remainder);
         }
         if (remainder != 0) {
             // Inexact: make the last digit carry the remainder for rounding.
             if (quotient % 5 == 0) quotient += 1;
         } else {
-            while (exponent < ideal_exponent && quotient % 10 == 0) {
-                quotient /= 10;
-                exponent += 1;
+            // Exact: drop trailing zeros towards the ideal exponent, in steps
+            // of several digits first.
+            for (const int step : {16, 4, 1}) {
+                while (ideal_exponent - exponent >= step) {
+                    W reduced;
+                    W rest;
+                    divide_qr(quotient, pow10<W>(step), reduced, rest);
+                    if (rest != 0) break;
+                    quotient = reduced;
+                    exponent += step;
+                }
             }
         }
-        return finish(Raw{negative, quotient, exponent}, context);
+        return finish(Raw<W>{negative, quotient, exponent}, context);
     }
 
+    // The coefficient has at most 38 digits and the result at most the
+    // precision, so everything here fits the narrow type.
     static Decimal quantize(const Decimal& value, std::int64_t exponent, Rounding rounding,
                             const DecimalContext& context) {
         check_context(context);
@@ -279,23 +370,36 @@ struct DecimalArithmetic {
             value.adjusted() - exponent + 1 > context.precision) {
             throw InvalidOperation("quantize result has too many digits");
         }
-        const Raw result = rescale(raw(value), exponent, rounding);
-        const int digits = wide_digits(result.coefficient);
+        const Raw<Narrow> result = rescale(raw<Narrow>(value), exponent, rounding);
+        const int digits = digit_count(result.coefficient);
         if (digits > context.precision ||
             (result.coefficient != 0 && exponent + digits - 1 > context.max_exponent)) {
             throw InvalidOperation("quantize result has too many digits");
         }
-        return Decimal::from_raw(result.negative, from_wide(result.coefficient), exponent);
+        return Decimal::from_raw(result.negative, result.coefficient, exponent);
+    }
+
+    // The value rounded to the context, with the given sign.
+    static Decimal round_to(const Decimal& value, bool negative, const DecimalContext& context) {
+        check_context(context);
+        return finish(Raw<Narrow>{negative, value.coefficient_, value.exponent_}, context);
     }
 
     static int compare_magnitude(const Decimal& a, const Decimal& b) {
         const std::int64_t adjusted_a = a.adjusted();
         const std::int64_t adjusted_b = b.adjusted();
         if (adjusted_a != adjusted_b) return adjusted_a < adjusted_b ? -1 : 1;
-        Wide ca = to_wide(a.coefficient_);
-        Wide cb = to_wide(b.coefficient_);
-        if (a.exponent_ > b.exponent_) ca *= pow10(a.exponent_ - b.exponent_);
-        if (b.exponent_ > a.exponent_) cb *= pow10(b.exponent_ - a.exponent_);
+        // Same leading digit position: align both to the lower exponent.
+        const std::int64_t span = adjusted_a - std::min(a.exponent_, b.exponent_) + 1;
+        return span <= NARROW_DIGITS ? compare_aligned<Narrow>(a, b) : compare_aligned<Wide>(a, b);
+    }
+
+    template <class W>
+    static int compare_aligned(const Decimal& a, const Decimal& b) {
+        W ca = widen<W>(a.coefficient_);
+        W cb = widen<W>(b.coefficient_);
+        if (a.exponent_ > b.exponent_) ca *= pow10<W>(a.exponent_ - b.exponent_);
+        if (b.exponent_ > a.exponent_) cb *= pow10<W>(b.exponent_ - a.exponent_);
         return ca < cb ? -1 : (ca == cb ? 0 : 1);
     }
 };
@@ -378,11 +482,7 @@ Decimal Decimal::parse(std::string_view text) {
     return from_raw(negative, coefficient, exponent);
 }
 
-int Decimal::digits() const {
-    int n = 1;
-    for (DecimalCoefficient c = coefficient_ / 10; c != 0; c /= 10) ++n;
-    return n;
-}
+int Decimal::digits() const { return digit_count(coefficient_); }
 
 std::string Decimal::to_string() const {
     std::string digits_text;
@@ -422,17 +522,15 @@ int Decimal::compare(const Decimal& other) const {
 }
 
 Decimal Decimal::plus(const DecimalContext& context) const {
-    check_context(context);
     bool negative = negative_;
     if (is_zero() && context.rounding != Rounding::FLOOR) negative = false;
-    return DecimalArithmetic::finish({negative, to_wide(coefficient_), exponent_}, context);
+    return DecimalArithmetic::round_to(*this, negative, context);
 }
 
 Decimal Decimal::minus(const DecimalContext& context) const {
-    check_context(context);
     bool negative = !negative_;
     if (is_zero() && context.rounding != Rounding::FLOOR) negative = false;
-    return DecimalArithmetic::finish({negative, to_wide(coefficient_), exponent_}, context);
+    return DecimalArithmetic::round_to(*this, negative, context);
 }
 
 Decimal Decimal::abs(const DecimalContext& context) const {
@@ -440,8 +538,7 @@ Decimal Decimal::abs(const DecimalContext& context) const {
 }
 
 Decimal Decimal::rounded(const DecimalContext& context) const {
-    check_context(context);
-    return DecimalArithmetic::finish({negative_, to_wide(coefficient_), exponent_}, context);
+    return DecimalArithmetic::round_to(*this, negative_, context);
 }
 
 Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& context) {

@@ -216,6 +216,61 @@ TEST(DecimalExtremes, WidestOperandsStayExact) {
               "10000000000000000000000000000000000000");
 }
 
+// Operations just inside and just beyond 38-digit intermediates, where the
+// arithmetic changes its integer width: both sides must round alike.
+struct WidthCase {
+    char op;
+    const char* a;
+    const char* b;
+    Rounding rounding;
+    const char* expected;
+};
+
+class DecimalWidthTest : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(DecimalWidthTest, RoundsAlikeOnBothSidesOfTheBoundary) {
+    const auto& c = GetParam();
+    const DecimalContext context{.precision = 28, .rounding = c.rounding};
+    const Decimal a = d(c.a);
+    const Decimal b = d(c.b);
+    const Decimal result = c.op == '+'   ? Decimal::add(a, b, context)
+                           : c.op == '*' ? Decimal::multiply(a, b, context)
+                                         : Decimal::divide(a, b, context);
+    EXPECT_TRUE(result.identical(d(c.expected)))
+        << c.a << ' ' << c.op << ' ' << c.b << " gave " << result.to_string();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NearThirtyEightDigits, DecimalWidthTest,
+    testing::Values(
+        WidthCase{'+', "9999999999999999999999999999", "1E-9", Rounding::HALF_EVEN,
+                  "9999999999999999999999999999"},
+        WidthCase{'+', "9999999999999999999999999999", "1E-10", Rounding::HALF_EVEN,
+                  "9999999999999999999999999999"},
+        WidthCase{'+', "9999999999999999999999999999", "1E-9", Rounding::UP,
+                  "1.000000000000000000000000000E+28"},
+        WidthCase{'+', "9999999999999999999999999999", "-1E-10", Rounding::UP,
+                  "9999999999999999999999999999"},
+        WidthCase{'+', "12345678901234567890123456789012345678", "1E-1", Rounding::HALF_EVEN,
+                  "1.234567890123456789012345679E+37"},
+        WidthCase{'*', "9999999999999999999", "9999999999999999999", Rounding::HALF_EVEN,
+                  "9.999999999999999998000000000E+37"},
+        WidthCase{'*', "9999999999999999999", "99999999999999999999", Rounding::HALF_EVEN,
+                  "9.999999999999999998900000000E+38"},
+        WidthCase{'*', "9999999999999999999", "99999999999999999999", Rounding::UP,
+                  "9.999999999999999998900000001E+38"},
+        WidthCase{'/', "1", "999999999", Rounding::HALF_EVEN,
+                  "1.000000001000000001000000001E-9"},
+        WidthCase{'/', "1", "9999999999", Rounding::HALF_EVEN,
+                  "1.000000000100000000010000000E-10"},
+        WidthCase{'/', "1", "9999999999", Rounding::UP, "1.000000000100000000010000001E-10"},
+        WidthCase{'/', "12345678901234567890123456789012345678", "7", Rounding::HALF_EVEN,
+                  "1.763668414462081127160493827E+36"},
+        WidthCase{'/', "2", "99999999999999999999999999999999999999", Rounding::HALF_EVEN,
+                  "2.000000000000000000000000000E-38"},
+        // Exact quotient: trailing zeros give way to the ideal exponent.
+        WidthCase{'/', "7.00", "0.3500000000", Rounding::HALF_EVEN, "2E+1"}));
+
 TEST(DecimalExtremes, RangeAndContextErrorsThrow) {
     EXPECT_THROW(d("9E+999999999") * Decimal(10), DecimalOverflow);
     EXPECT_THROW(d("1E-999999999") / d("3"), DecimalOverflow);
