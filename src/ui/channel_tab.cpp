@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
@@ -39,6 +40,7 @@ constexpr double VAT_MAXIMUM = 99.99;
 constexpr double PERCENT_MAXIMUM = 100.00;
 constexpr int FIELD_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_MINIMUM_WIDTH = 180;
+constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 270;
 
 const char* const PROFIT_POSITIVE_COLOR = "#2e7d32";
 const char* const PROFIT_NEGATIVE_COLOR = "#b33a3a";
@@ -90,6 +92,31 @@ void repolish(QWidget* widget) {
     widget->update();
 }
 
+// A row caption: word-wrapped, but asking for one line up to a sensible width,
+// so a short caption does not wrap while its column has room to spare.
+class CaptionLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        QSize size = QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const int one_line = fontMetrics().horizontalAdvance(text()) + 2 * margin() +
+                             margins.left() + margins.right() + 1;
+        const int width = std::min(one_line, CAPTION_PREFERRED_MAXIMUM_WIDTH);
+        if (width > size.width()) size = QSize(width, heightForWidth(width));
+        return size;
+    }
+};
+
+// A form layout gives a caption at most 7/4 of its own height and puts it at
+// the top of the row; next to a tall input field a one-line caption then sits
+// a few pixels high. A little room above and below lets the caption take the
+// full row, where its text is centred on the field's.
+void centre_on_input_field(QLabel* caption, const QWidget* field) {
+    if (qobject_cast<const QLabel*>(field) == nullptr) caption->setContentsMargins(0, 5, 0, 5);
+}
+
 // A summary value: wide enough for the largest amount the form can produce in
 // the font the style sheet gives it, so the cards never cut an amount off.
 class SummaryValueLabel final : public QLabel {
@@ -106,6 +133,24 @@ private:
                            margins.left() + margins.right() + 2;
         size.setWidth(std::max(size.width(), wanted));
         return size;
+    }
+};
+
+// Lets the mouse wheel scroll the column instead of changing a field that the
+// pointer merely passes over: a field takes wheel steps only once it has focus.
+class WheelGuard final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && !widget->hasFocus()) {
+                event->ignore();  // passes on to the scroll area
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -446,6 +491,16 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     save_button = make_button(this, QStringLiteral("Berechnung speichern"), nullptr);
     save_button->setEnabled(false);
 
+    auto* wheel_guard = new WheelGuard(this);
+    std::vector<QWidget*> wheel_fields(_numeric_widgets.begin(), _numeric_widgets.end());
+    wheel_fields.insert(wheel_fields.end(), {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
+                                             amazon_fee_basis_mode_combo, amazon_profit_mode_combo,
+                                             preset_combo});
+    for (QWidget* field : wheel_fields) {
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->installEventFilter(wheel_guard);
+    }
+
     channel_hint = new QLabel(channel_hint_text(_channel), this);
     channel_hint->setObjectName(QStringLiteral("sectionHint"));
     channel_hint->setWordWrap(true);
@@ -461,6 +516,8 @@ void CalculationTab::_create_result_labels() {
     for (const char* key : RESULT_KEYS) {
         auto* label = new QLabel(QStringLiteral("-"), this);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Amounts line up on their last digit.
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         result_labels.emplace(key, label);
     }
     for (const char* key : SUMMARY_KEYS) {
@@ -473,9 +530,10 @@ void CalculationTab::_create_result_labels() {
 
 void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,
                               const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption);
+    auto* label = new CaptionLabel(caption);
     label->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
     label->setWordWrap(true);
+    centre_on_input_field(label, field);
     layout->addRow(label, field);
     store[key] = {label, field};
 }
@@ -535,6 +593,7 @@ QWidget* CalculationTab::_build_form_column() {
     input_form->setVerticalSpacing(10);
     input_form->setHorizontalSpacing(18);
     input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto add = [this](const char* key, const QString& caption, QWidget* field) {
         _add_row(input_form, input_rows, key, caption, field);
     };
@@ -592,8 +651,21 @@ QWidget* CalculationTab::_build_form_column() {
         ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
         auto* advanced_form = new QFormLayout(ebay_advanced_group);
         advanced_form->setSpacing(10);
-        advanced_form->addRow(QStringLiteral("Versand vom Kunden brutto"), shipping_charge_input);
-        advanced_form->addRow(QStringLiteral("Gewinnmodus"), ebay_profit_mode_combo);
+        // Same frame and caption column as "Eingaben" above, so the fields line up.
+        advanced_form->setContentsMargins(14, 18, 14, 14);
+        advanced_form->setHorizontalSpacing(18);
+        advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        for (const auto& [caption, field] :
+             {std::pair{QStringLiteral("Versand vom Kunden brutto"),
+                        static_cast<QWidget*>(shipping_charge_input)},
+              std::pair{QStringLiteral("Gewinnmodus"), static_cast<QWidget*>(ebay_profit_mode_combo)}}) {
+            auto* label = new CaptionLabel(caption);
+            label->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
+            label->setWordWrap(true);
+            centre_on_input_field(label, field);
+            advanced_form->addRow(label, field);
+        }
         ebay_advanced_group->hide();
         layout->addWidget(ebay_advanced_group);
     }
@@ -637,6 +709,7 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_form->setVerticalSpacing(10);
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const RowSpec& row : result_row_specs(_channel)) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
                  result_labels.at(row.key));
@@ -679,6 +752,10 @@ QGroupBox* CalculationTab::_build_ebay_details_group() {
     ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"));
     auto* form = new QFormLayout(ebay_details_group);
     form->setSpacing(10);
+    // Same frame and column spacing as the "Ergebnis" box above.
+    form->setContentsMargins(14, 18, 14, 14);
+    form->setHorizontalSpacing(18);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const RowSpec& row : EBAY_DETAIL_ROWS) {
         form->addRow(QString::fromUtf8(row.caption), result_labels.at(row.key));
     }

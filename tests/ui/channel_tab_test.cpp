@@ -1,5 +1,6 @@
 // Widget tests of the channel calculation tab on the offscreen platform.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <map>
 #include <memory>
 #include <optional>
@@ -433,6 +435,38 @@ private slots:
         QCOMPARE(input.vat_rate_percent.to_string(), std::string("99.99"));
         QCOMPARE(input.purchase_net.to_string(), std::string("0.00"));
         QCOMPARE(input.amazon_fba_storage_cost_net.to_string(), std::string("99999999.99"));
+    }
+
+    void wheel_passes_over_unfocused_fields() {
+        // Scrolling the form with the wheel must not change a field that the
+        // pointer passes over; a focused field takes the wheel as usual.
+        auto tab = make_tab(Channel::AMAZON);
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+        QDoubleSpinBox* spin = tab->purchase_input;
+        spin->setValue(8.0);
+        const QPointF centre = spin->rect().center();
+        auto turn_wheel = [&] {
+            QWheelEvent wheel(centre, spin->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(spin, &wheel);
+            return wheel.isAccepted();
+        };
+        QVERIFY(!turn_wheel());
+        QCOMPARE(spin->value(), 8.0);
+        QComboBox* combo = tab->amazon_fulfillment_mode_combo;
+        QWheelEvent combo_wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(),
+                                QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                false);
+        QApplication::sendEvent(combo, &combo_wheel);
+        QCOMPARE(combo->currentIndex(), 0);
+
+        tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+        spin->setFocus();
+        QVERIFY(spin->hasFocus());
+        turn_wheel();
+        QCOMPARE(spin->value(), 8.1);
     }
 
     void input_record_per_channel() {
