@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
@@ -126,6 +127,16 @@ int main(int argc, char** argv) {
         history_window.setCentralWidget(panel);
         history_window.resize(1000, 340);
         render(history_window, output.filePath(QStringLiteral("history_%1.png").arg(theme)));
+
+        // The first start: no figures, no saved calculations.
+        QMainWindow empty_window;
+        empty_window.setStyleSheet(build_stylesheet(theme));
+        auto* splitter = new QSplitter(Qt::Vertical);
+        splitter->addWidget(new ComparisonTab);
+        splitter->addWidget(new HistoryPanel);
+        empty_window.setCentralWidget(splitter);
+        empty_window.resize(860, 760);
+        render(empty_window, output.filePath(QStringLiteral("empty_%1.png").arg(theme)));
     }
     return 0;
 }
