@@ -1,1 +1,173 @@
-int main() { return 0; }
+// Entry point: reads the command line, opens the store, applies the stored
+// theme, shows the main window and runs the event loop.
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/repository.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+
+namespace gewinnrechner {
+namespace {
+
+struct Arguments {
+    std::optional<std::string> data_dir;
+    bool smoke_test = false;
+};
+
+// The outcome of reading the command line: the arguments, or the text to
+// print and the status to end with.
+struct ParseOutcome {
+    std::optional<Arguments> arguments;
+    std::string output;
+    bool to_standard_error = false;
+    int exit_status = 0;
+};
+
+// Reads the program's own options only, before Qt sees the command line:
+// long options may be shortened to any unambiguous prefix and take their
+// value attached with "=" or as the next argument; the last occurrence of an
+// option counts; positional arguments are rejected.
+class ArgumentParser {
+public:
+    explicit ArgumentParser(std::string program) : program_(std::move(program)) {}
+
+    std::string usage() const {
+        return "Aufruf: " + program_ + " [-h] [--data-dir DATA_DIR] [--smoke-test]\n";
+    }
+
+    std::string help() const {
+        return usage() +
+               "\n"
+               "Lokaler Gewinnrechner für Shop, eBay und Amazon\n"
+               "\n"
+               "Optionen:\n"
+               "  -h, --help           Diese Hilfe anzeigen und beenden\n"
+               "  --data-dir DATA_DIR  Optionales Verzeichnis für lokale Daten und SQLite-Datei\n"
+               "  --smoke-test         Startet die Anwendung kurz für einen lokalen Funktionstest "
+               "und beendet sie wieder\n";
+    }
+
+    ParseOutcome parse(const std::vector<std::string>& args) const {
+        Arguments result;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (arg == "-h") return help_outcome();
+            if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+                return error("unbekanntes Argument: " + arg);
+            }
+            const std::size_t equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            const std::optional<std::string> attached =
+                equals == std::string::npos ? std::nullopt
+                                            : std::optional<std::string>(arg.substr(equals + 1));
+            std::vector<std::string_view> matches;
+            for (std::string_view option : OPTIONS) {
+                if (option == name) {
+                    matches = {option};
+                    break;
+                }
+                if (option.substr(0, name.size()) == name) matches.push_back(option);
+            }
+            if (matches.empty()) return error("unbekanntes Argument: " + arg);
+            if (matches.size() > 1) {
+                std::string candidates;
+                for (std::string_view m : matches) {
+                    candidates += (candidates.empty() ? "" : ", ") + std::string(m);
+                }
+                return error("mehrdeutige Option: " + name + " passt zu " + candidates);
+            }
+            const std::string_view option = matches.front();
+            if (option == "--help") {
+                if (attached) return error("Argument --help: erwartet keinen Wert");
+                return help_outcome();
+            }
+            if (option == "--smoke-test") {
+                if (attached) return error("Argument --smoke-test: erwartet keinen Wert");
+                result.smoke_test = true;
+                continue;
+            }
+            // --data-dir
+            if (attached) {
+                result.data_dir = *attached;
+            } else if (i + 1 < args.size() &&
+                       !(args[i + 1].size() > 1 && args[i + 1].front() == '-')) {
+                result.data_dir = args[++i];
+            } else {
+                return error("Argument --data-dir: erwartet einen Wert");
+            }
+        }
+        return ParseOutcome{result, {}, false, 0};
+    }
+
+private:
+    static constexpr std::string_view OPTIONS[] = {"--help", "--data-dir", "--smoke-test"};
+
+    ParseOutcome help_outcome() const { return ParseOutcome{std::nullopt, help(), false, 0}; }
+
+    ParseOutcome error(const std::string& message) const {
+        return ParseOutcome{std::nullopt, usage() + program_ + ": Fehler: " + message + "\n", true, 2};
+    }
+
+    std::string program_;
+};
+
+ArgumentParser build_argument_parser(const char* argv0) {
+    const std::string program =
+        argv0 && *argv0 ? std::filesystem::path(argv0).filename().string() : "gewinnrechner";
+    return ArgumentParser(program);
+}
+
+int run(int argc, char* argv[]) {
+    const ArgumentParser parser = build_argument_parser(argc > 0 ? argv[0] : nullptr);
+    const ParseOutcome outcome = parser.parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!outcome.arguments) {
+        (outcome.to_standard_error ? std::cerr : std::cout) << outcome.output << std::flush;
+        return outcome.exit_status;
+    }
+    const Arguments& arguments = *outcome.arguments;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelin Gewinnrechner"));
+    QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    std::unique_ptr<AppRepository> repository;
+    std::unique_ptr<MainWindow> window;
+    try {
+        std::optional<std::filesystem::path> data_dir;
+        if (arguments.data_dir) {
+            // An empty value names the working directory.
+            data_dir = arguments.data_dir->empty() ? std::filesystem::path(".")
+                                                   : std::filesystem::path(*arguments.data_dir);
+        }
+        repository = std::make_unique<AppRepository>(data_dir);
+        apply_theme(application, QString::fromStdString(repository->get_theme()));
+        window = std::make_unique<MainWindow>(*repository);
+    } catch (const std::exception& error) {
+        std::cerr << "Gewinnrechner konnte nicht starten: " << error.what() << std::endl;
+        return 1;
+    }
+    window->show();
+    if (arguments.smoke_test) QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    const int status = QApplication::exec();
+    window.reset();
+    repository.reset();
+    return status;
+}
+
+}  // namespace
+}  // namespace gewinnrechner
+
+int main(int argc, char* argv[]) { return gewinnrechner::run(argc, argv); }

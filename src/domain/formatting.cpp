@@ -18,12 +18,18 @@ std::string format_number(const Decimal& value) {
         if (i > 0 && (integer.size() - i) % 3 == 0) grouped += '.';
         grouped += integer[i];
     }
-    return (value.is_negative() ? "-" : "") + grouped + "," + places;
+    std::string text = value.is_negative() ? "-" : "";
+    text += grouped;
+    text += ',';
+    text += places;
+    return text;
 }
 
 std::string signed_with_suffix(const Decimal& value, const char* suffix) {
-    const bool below_zero = value < Decimal(0);
-    return (below_zero ? "-" : "") + format_number(value.copy_abs()) + suffix;
+    std::string text = value < Decimal(0) ? "-" : "";
+    text += format_number(value.copy_abs());
+    text += suffix;
+    return text;
 }
 
 }  // namespace

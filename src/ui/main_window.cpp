@@ -1,1 +1,290 @@
 #include "ui/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <exception>
+
+#include "ui/channel_tab.h"
+#include "ui/comparison_tab.h"
+#include "ui/dialogs.h"
+#include "ui/history_panel.h"
+#include "ui/theme.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+QString from_utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString native_path(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+}
+
+QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel]); }
+
+QString error_text(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+}  // namespace
+
+MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
+    : QMainWindow(parent), repository(repository_) {
+    setWindowTitle(QStringLiteral("Tarvelin Gewinnrechner"));
+    resize(1160, 720);
+
+    comparison_tab = new ComparisonTab();
+    history_panel = new HistoryPanel();
+    tab_widget = new QTabWidget();
+    tab_widget->setDocumentMode(true);
+    theme_combo = new QComboBox();
+
+    _build_toolbar();
+    _build_tabs();
+    _build_layout();
+    _apply_window_style();
+    _connect_signals();
+    _load_initial_data();
+    _persist_last_inputs_enabled = true;
+    statusBar()->showMessage(QStringLiteral("Datenbank: ") + native_path(repository.database.database_path),
+                             8000);
+}
+
+void MainWindow::_build_toolbar() {
+    auto* toolbar = new QToolBar(QStringLiteral("Ansicht"), this);
+    toolbar->setMovable(false);
+    toolbar->addWidget(new QLabel(QStringLiteral("Thema: ")));
+    for (const auto& [key, label] : THEME_OPTIONS) {
+        theme_combo->addItem(from_utf8(label), from_utf8(key));
+    }
+    const int index = theme_combo->findData(QString::fromStdString(repository.get_theme()));
+    if (index >= 0) theme_combo->setCurrentIndex(index);
+    toolbar->addWidget(theme_combo);
+    toolbar->addSeparator();
+    toolbar->addWidget(new QLabel(QStringLiteral("Lokale Speicherung ohne Cloud")));
+    addToolBar(toolbar);
+}
+
+void MainWindow::_build_tabs() {
+    const Decimal default_vat_rate = repository.get_default_vat_rate();
+    for (Channel channel : enum_members<Channel>()) {
+        auto* tab = new CalculationTab(channel, calculator, default_vat_rate);
+        channel_tabs[channel] = tab;
+        tab_widget->addTab(tab, channel_label(channel));
+    }
+    tab_widget->addTab(comparison_tab, QStringLiteral("Vergleich"));
+}
+
+void MainWindow::_build_layout() {
+    splitter = new QSplitter(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(10);
+    splitter->addWidget(tab_widget);
+    splitter->addWidget(history_panel);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({500, 180});
+
+    auto* central = new QWidget();
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(splitter);
+    setCentralWidget(central);
+}
+
+void MainWindow::_apply_window_style() {
+    setStyleSheet(build_stylesheet(QString::fromStdString(repository.get_theme())));
+}
+
+void MainWindow::_connect_signals() {
+    for (Channel channel : enum_members<Channel>()) {
+        CalculationTab* tab = channel_tabs.at(channel);
+        connect(tab, &CalculationTab::calculation_updated, this,
+                &MainWindow::_handle_calculation_updated);
+        connect(tab, &CalculationTab::save_requested, this, &MainWindow::_handle_save_calculation);
+        connect(tab, &CalculationTab::preset_save_requested, this,
+                &MainWindow::_handle_save_preset);
+        connect(tab, &CalculationTab::preset_delete_requested, this,
+                &MainWindow::_handle_delete_preset);
+        connect(tab, &CalculationTab::default_vat_requested, this,
+                &MainWindow::_handle_default_vat_changed);
+    }
+    connect(history_panel, &HistoryPanel::refresh_requested, this,
+            [this] { _read_in_handler([this] { refresh_history(); }); });
+    connect(history_panel, &HistoryPanel::export_requested, this, &MainWindow::_handle_export);
+    connect(history_panel, &HistoryPanel::load_requested, this,
+            &MainWindow::_handle_load_saved_calculation);
+    connect(theme_combo, &QComboBox::currentIndexChanged, this,
+            [this](int) { _handle_theme_changed(); });
+}
+
+void MainWindow::_load_initial_data() {
+    _refresh_presets();
+    _restore_last_inputs();
+    refresh_history();
+}
+
+void MainWindow::_refresh_presets() {
+    for (Channel channel : enum_members<Channel>()) {
+        channel_tabs.at(channel)->refresh_presets(repository.list_presets(channel));
+    }
+}
+
+void MainWindow::_restore_last_inputs() {
+    for (Channel channel : enum_members<Channel>()) {
+        if (const auto input = repository.load_last_input(channel)) {
+            channel_tabs.at(channel)->restore_calculation_input(*input);
+        }
+    }
+}
+
+void MainWindow::refresh_history() { history_panel->set_calculations(repository.list_calculations()); }
+
+bool MainWindow::_read_in_handler(const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const std::exception& error) {
+        // The write before it stands; only this handler ends here.
+        std::fprintf(stderr, "Gewinnrechner: Lesen fehlgeschlagen: %s\n", error.what());
+        return false;
+    }
+}
+
+void MainWindow::_handle_calculation_updated(Channel channel,
+                                             const CalculationInput& calculation_input,
+                                             const std::optional<CalculationResult>& calculation_result,
+                                             const QString&) {
+    comparison_tab->update_channel(channel, calculation_input, calculation_result);
+    if (!_persist_last_inputs_enabled) return;
+    try {
+        repository.save_last_input(calculation_input);
+    } catch (const std::exception&) {
+        // The last input is a convenience; a failed write must not disturb typing.
+    }
+}
+
+void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
+                                          const CalculationResult& calculation_result) {
+    std::optional<SavedCalculation> saved;
+    try {
+        saved.emplace(repository.save_calculation(calculation_input, calculation_result));
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Berechnung speichern"), error_text(error));
+        return;
+    }
+    if (!_read_in_handler([this] { refresh_history(); })) return;
+    statusBar()->showMessage(
+        QStringLiteral("Berechnung für %1 gespeichert.")
+            .arg(channel_label(saved->calculation_input.channel)),
+        6000);
+}
+
+void MainWindow::_handle_save_preset(const Preset& preset) {
+    std::optional<Preset> stored;
+    try {
+        stored.emplace(repository.save_preset(preset));
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Preset speichern"), error_text(error));
+        return;
+    }
+    if (!_read_in_handler([this] { _refresh_presets(); })) return;
+    const QString name = QString::fromStdString(stored->name);
+    channel_tabs.at(stored->channel)->select_preset_by_name(name);
+    statusBar()->showMessage(QStringLiteral("Preset '%1' gespeichert.").arg(name), 6000);
+}
+
+void MainWindow::_handle_delete_preset(const Preset& preset) {
+    if (!preset.preset_id) return;
+    const QString name = QString::fromStdString(preset.name);
+    if (!dialogs().ask_yes_no(this, QStringLiteral("Preset löschen"),
+                              QStringLiteral("Soll das Preset '%1' wirklich gelöscht werden?")
+                                  .arg(name))) {
+        return;
+    }
+    try {
+        repository.delete_preset(*preset.preset_id);
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Preset löschen"), error_text(error));
+        return;
+    }
+    if (!_read_in_handler([this] { _refresh_presets(); })) return;
+    statusBar()->showMessage(QStringLiteral("Preset '%1' gelöscht.").arg(name), 6000);
+}
+
+void MainWindow::_handle_default_vat_changed(const Decimal& value) {
+    try {
+        repository.set_default_vat_rate(value);
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Standard-Umsatzsteuer speichern"), error_text(error));
+        return;
+    }
+    const Decimal two_places = value.quantize(MONEY_QUANTIZER, Rounding::HALF_EVEN);
+    statusBar()->showMessage(QStringLiteral("Standard-Umsatzsteuer auf %1 % gesetzt.")
+                                 .arg(QString::fromStdString(two_places.to_string())),
+                             6000);
+}
+
+void MainWindow::_handle_export() {
+    const QString file_name = QDateTime::currentDateTime().toString(
+        QStringLiteral("'berechnungen-'yyyyMMdd-HHmmss'.csv'"));
+    const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
+    const QString chosen = dialogs().get_save_file_name(
+        this, QStringLiteral("Berechnungen nach CSV exportieren"), default_path,
+        QStringLiteral("CSV-Datei (*.csv)"));
+    if (chosen.isEmpty()) return;
+    std::filesystem::path written;
+    try {
+        written = repository.export_calculations_to_csv(std::filesystem::path(chosen.toStdString()));
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("CSV exportieren"), error_text(error));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("CSV exportiert nach %1.").arg(native_path(written)), 8000);
+}
+
+void MainWindow::_handle_load_saved_calculation(const SavedCalculation& saved) {
+    const Channel channel = saved.calculation_input.channel;
+    CalculationTab* tab = channel_tabs.at(channel);
+    tab->load_saved_calculation(saved);
+    tab_widget->setCurrentWidget(tab);
+    statusBar()->showMessage(QStringLiteral("Berechnung in %1 geladen.").arg(channel_label(channel)),
+                             6000);
+}
+
+void MainWindow::_handle_theme_changed() {
+    const QVariant data = theme_combo->currentData();
+    if (!data.isValid()) return;
+    const QString key = data.toString();
+    try {
+        repository.set_theme(key.toStdString());
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Thema speichern"), error_text(error));
+        return;
+    }
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        apply_theme(*application, key);
+    }
+    if (!_read_in_handler([this] { _apply_window_style(); })) return;
+    QString label;
+    for (const auto& [option_key, option_label] : THEME_OPTIONS) {
+        if (from_utf8(option_key) == key) label = from_utf8(option_label);
+    }
+    statusBar()->showMessage(QStringLiteral("Thema aktualisiert: %1.").arg(label), 5000);
+}
+
+void MainWindow::_show_error(const QString& title, const QString& detail) {
+    dialogs().show_critical(this, title, detail);
+}
+
+}  // namespace gewinnrechner

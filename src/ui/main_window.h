@@ -1,1 +1,79 @@
 #pragma once
+
+// The program's only top-level window: toolbar with the theme selector, the
+// three channel tabs and the comparison in a tab widget, the history panel
+// below them, and the status bar. It carries every request of the views to
+// the store and reports the outcome.
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "domain/calculator.h"
+#include "domain/models.h"
+#include "storage/repository.h"
+#include "ui/metatypes.h"
+
+class QComboBox;
+class QTabWidget;
+class QSplitter;
+
+namespace gewinnrechner {
+
+class CalculationTab;
+class ComparisonTab;
+class HistoryPanel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the whole window and loads presets, last inputs and history;
+    // store read failures leave the constructor. The store must outlive the
+    // window.
+    explicit MainWindow(const AppRepository& repository, QWidget* parent = nullptr);
+
+    // Reads the newest calculations into the history panel.
+    void refresh_history();
+
+    const AppRepository& repository;
+    const ProfitCalculator calculator{};
+    std::map<Channel, CalculationTab*> channel_tabs;
+    ComparisonTab* comparison_tab = nullptr;
+    HistoryPanel* history_panel = nullptr;
+    QTabWidget* tab_widget = nullptr;
+    QComboBox* theme_combo = nullptr;
+    QSplitter* splitter = nullptr;
+
+private:
+    void _build_toolbar();
+    void _build_tabs();
+    void _build_layout();
+    void _apply_window_style();
+    void _connect_signals();
+    void _load_initial_data();
+    void _refresh_presets();
+    void _restore_last_inputs();
+
+    void _handle_calculation_updated(Channel channel, const CalculationInput& calculation_input,
+                                     const std::optional<CalculationResult>& calculation_result,
+                                     const QString& message);
+    void _handle_save_calculation(const CalculationInput& calculation_input,
+                                  const CalculationResult& calculation_result);
+    void _handle_save_preset(const Preset& preset);
+    void _handle_delete_preset(const Preset& preset);
+    void _handle_default_vat_changed(const Decimal& value);
+    void _handle_export();
+    void _handle_load_saved_calculation(const SavedCalculation& saved);
+    void _handle_theme_changed();
+
+    void _show_error(const QString& title, const QString& detail);
+    // Runs a store read inside a handler; a failure ends only the handler.
+    bool _read_in_handler(const std::function<void()>& read);
+
+    bool _persist_last_inputs_enabled = false;
+};
+
+}  // namespace gewinnrechner

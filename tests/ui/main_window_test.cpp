@@ -1,0 +1,361 @@
+// The whole window on a temporary data directory: start-up, the road of an
+// edit to the store, the handlers and their error boxes.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "fake_dialogs.h"
+#include "storage/repository.h"
+#include "ui/channel_tab.h"
+#include "ui/comparison_tab.h"
+#include "ui/history_panel.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+
+using namespace gewinnrechner;
+namespace fs = std::filesystem;
+
+namespace {
+
+Decimal D(const char* text) { return Decimal::parse(text); }
+
+void type_value(QDoubleSpinBox* spin_box, const QString& text) {
+    spin_box->setFocus();
+    spin_box->selectAll();
+    QTest::keyClicks(spin_box, text);
+}
+
+QString cell(QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+std::string setting_text(const fs::path& database, const std::string& key) {
+    SQLite::Database db(database.string());
+    SQLite::Statement query(db, "SELECT value FROM settings WHERE key = ?");
+    query.bind(1, key);
+    return query.executeStep() ? query.getColumn(0).getString() : std::string("<none>");
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<AppRepository> repository_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<ScopedDialogProvider> scoped_;
+
+    fs::path data_dir() const { return fs::path(dir_->path().toStdString()) / "daten"; }
+
+    std::unique_ptr<MainWindow> make_window() {
+        auto window = std::make_unique<MainWindow>(*repository_);
+        window->show();
+        return window;
+    }
+
+    CalculationTab* tab(MainWindow& window, Channel channel) { return window.channel_tabs.at(channel); }
+
+    void type_ebay_example(MainWindow& window) {
+        CalculationTab* ebay = tab(window, Channel::EBAY);
+        type_value(ebay->purchase_input, QStringLiteral("10,00"));
+        type_value(ebay->shipping_input, QStringLiteral("5,49"));
+        type_value(ebay->shipping_charge_input, QStringLiteral("5,00"));
+        type_value(ebay->ad_percent_input, QStringLiteral("3,00"));
+        type_value(ebay->sales_gross_input, QStringLiteral("29,90"));
+    }
+
+    // The database file replaced by a directory: every store call fails.
+    void break_database() {
+        fs::remove(repository_->database.database_path);
+        fs::create_directory(repository_->database.database_path);
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        repository_ = std::make_unique<AppRepository>(data_dir());
+        dialogs_ = std::make_unique<FakeDialogs>();
+        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
+        apply_theme(*qApp, QStringLiteral("system"));
+    }
+
+    void cleanup() {
+        scoped_.reset();
+        dialogs_.reset();
+        repository_.reset();
+        dir_.reset();
+    }
+
+    void fresh_start_shows_defaults_and_empty_views() {
+        auto window = make_window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelin Gewinnrechner"));
+        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("System"));
+        QCOMPARE(window->tab_widget->count(), 4);
+        const QStringList titles{QStringLiteral("Eigener Shop"), QStringLiteral("eBay"),
+                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich")};
+        for (int i = 0; i < 4; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
+
+        QCOMPARE(tab(*window, Channel::SHOP)->paypal_percent_input->value(), 2.99);
+        QCOMPARE(tab(*window, Channel::EBAY)->platform_percent_input->value(), 12.0);
+        QCOMPARE(tab(*window, Channel::AMAZON)->platform_percent_input->value(), 15.0);
+        QCOMPARE(tab(*window, Channel::EBAY)->vat_input->value(), 19.0);
+
+        QTableWidget* table = window->comparison_tab->table;
+        for (int row = 0; row < 10; ++row) {
+            for (int column = 1; column <= 3; ++column) QCOMPARE(cell(table, row, column), QStringLiteral("-"));
+        }
+        QCOMPARE(window->history_panel->table->rowCount(), 0);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Datenbank: ") +
+                     QString::fromStdString((data_dir() / "gewinnrechner.db").string()));
+        // Start-up writes no last input.
+        for (Channel channel : enum_members<Channel>()) {
+            QVERIFY(!repository_->load_last_input(channel).has_value());
+        }
+        QVERIFY(dialogs_->shown.isEmpty());
+    }
+
+    void typing_stores_the_last_input_and_fills_the_comparison() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        const auto stored = repository_->load_last_input(Channel::EBAY);
+        QVERIFY(stored.has_value());
+        QVERIFY(stored->sales_gross.identical(D("29.90")));
+        QVERIFY(stored->purchase_net.identical(D("10.00")));
+        QVERIFY(!repository_->load_last_input(Channel::SHOP).has_value());
+
+        QTableWidget* table = window->comparison_tab->table;
+        QCOMPARE(cell(table, 7, 2), QStringLiteral("8,32 €"));   // profit
+        QCOMPARE(cell(table, 8, 2), QStringLiteral("28,37 %"));  // margin
+        QCOMPARE(cell(table, 7, 1), QStringLiteral("-"));
+        QCOMPARE(cell(table, 7, 3), QStringLiteral("-"));
+    }
+
+    void a_second_window_restores_every_tab_and_writes_nothing_at_start() {
+        {
+            auto window = make_window();
+            type_ebay_example(*window);
+            type_value(tab(*window, Channel::SHOP)->sales_gross_input, QStringLiteral("19,90"));
+            CalculationTab* amazon = tab(*window, Channel::AMAZON);
+            amazon->amazon_fulfillment_mode_combo->setCurrentIndex(1);
+            type_value(amazon->sales_gross_input, QStringLiteral("24,99"));
+        }
+        // A hand-written document in a form the program would never write:
+        // were it written back at start-up, its text would change.
+        const std::string odd = R"({"sales_gross":"19.90","channel":"shop"})";
+        repository_->set_setting("last_input_shop", odd);
+        const std::string ebay_before = setting_text(repository_->database.database_path, "last_input_ebay");
+
+        auto window = make_window();
+        QCOMPARE(tab(*window, Channel::SHOP)->sales_gross_input->value(), 19.90);
+        QCOMPARE(tab(*window, Channel::EBAY)->sales_gross_input->value(), 29.90);
+        QCOMPARE(tab(*window, Channel::EBAY)->shipping_charge_input->value(), 5.0);
+        QCOMPARE(tab(*window, Channel::AMAZON)->amazon_fulfillment_mode_combo->currentIndex(), 1);
+        QCOMPARE(setting_text(repository_->database.database_path, "last_input_shop"), odd);
+        QCOMPARE(setting_text(repository_->database.database_path, "last_input_ebay"), ebay_before);
+        QCOMPARE(cell(window->comparison_tab->table, 7, 2), QStringLiteral("8,32 €"));
+        QVERIFY(cell(window->comparison_tab->table, 7, 1) != QStringLiteral("-"));
+        QVERIFY(cell(window->comparison_tab->table, 7, 3) != QStringLiteral("-"));
+
+        // The first change after start-up is written.
+        type_value(tab(*window, Channel::SHOP)->purchase_input, QStringLiteral("7,50"));
+        QVERIFY(setting_text(repository_->database.database_path, "last_input_shop") != odd);
+    }
+
+    void saving_a_calculation_adds_a_history_row() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        tab(*window, Channel::EBAY)->product_name_input->setText(QStringLiteral("Katzenkratzbaum"));
+        QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);
+        QCOMPARE(window->history_panel->table->rowCount(), 1);
+        QCOMPARE(cell(window->history_panel->table, 0, 1), QStringLiteral("Katzenkratzbaum"));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Berechnung für eBay gespeichert."));
+        QCOMPARE(repository_->list_calculations().size(), std::size_t{1});
+    }
+
+    void loading_a_saved_calculation_switches_to_its_tab() {
+        const CalculationInput input{.channel = Channel::AMAZON, .purchase_net = D("8.00"),
+                                     .shipping_cost = D("4.90"), .sales_gross = D("24.99"),
+                                     .vat_rate_percent = D("19.00"),
+                                     .platform_percent_fee = D("15.00"),
+                                     .platform_fixed_fee = D("0.99"), .ad_percent_fee = D("5.00")};
+        repository_->save_calculation(input, ProfitCalculator().calculate(input));
+        auto window = make_window();
+        window->tab_widget->setCurrentIndex(0);
+        QTableWidget* history = window->history_panel->table;
+        QCOMPARE(history->rowCount(), 1);
+        history->selectRow(0);
+        QTest::mouseClick(window->history_panel->load_button, Qt::LeftButton);
+        QCOMPARE(window->tab_widget->currentWidget(), tab(*window, Channel::AMAZON));
+        QCOMPARE(tab(*window, Channel::AMAZON)->sales_gross_input->value(), 24.99);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Berechnung in Amazon geladen."));
+        const auto stored = repository_->load_last_input(Channel::AMAZON);
+        QVERIFY(stored.has_value());
+        QVERIFY(stored->platform_fixed_fee.identical(D("0.99")));
+    }
+
+    void saving_and_deleting_presets() {
+        auto window = make_window();
+        CalculationTab* ebay = tab(*window, Channel::EBAY);
+        type_value(ebay->platform_percent_input, QStringLiteral("11,50"));
+        ebay->preset_name_input->setText(QStringLiteral("eBay Sonderkategorie"));
+        QTest::mouseClick(ebay->save_preset_button, Qt::LeftButton);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Preset 'eBay Sonderkategorie' gespeichert."));
+        QCOMPARE(ebay->preset_combo->currentText(), QStringLiteral("eBay Sonderkategorie"));
+        QCOMPARE(ebay->preset_combo->count(), 3);  // placeholder and two presets
+        QCOMPARE(repository_->list_presets(Channel::EBAY).size(), std::size_t{2});
+
+        // No keeps the preset and says nothing.
+        dialogs_->yes_no_answers = {false};
+        window->statusBar()->clearMessage();
+        QTest::mouseClick(ebay->delete_preset_button, Qt::LeftButton);
+        QCOMPARE(dialogs_->of_kind("question").size(), 1);
+        QCOMPARE(dialogs_->of_kind("question").front().title, QStringLiteral("Preset löschen"));
+        QCOMPARE(dialogs_->of_kind("question").front().text,
+                 QStringLiteral("Soll das Preset 'eBay Sonderkategorie' wirklich gelöscht werden?"));
+        QCOMPARE(repository_->list_presets(Channel::EBAY).size(), std::size_t{2});
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+        dialogs_->yes_no_answers = {true};
+        QTest::mouseClick(ebay->delete_preset_button, Qt::LeftButton);
+        QCOMPARE(repository_->list_presets(Channel::EBAY).size(), std::size_t{1});
+        QCOMPARE(ebay->preset_combo->count(), 2);
+        QCOMPARE(ebay->preset_combo->currentIndex(), 0);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Preset 'eBay Sonderkategorie' gelöscht."));
+    }
+
+    void default_vat_rate_is_stored_and_reported() {
+        auto window = make_window();
+        CalculationTab* shop = tab(*window, Channel::SHOP);
+        type_value(shop->vat_input, QStringLiteral("7,00"));
+        QTest::mouseClick(shop->default_vat_button, Qt::LeftButton);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Standard-Umsatzsteuer auf 7.00 % gesetzt."));
+        QCOMPARE(repository_->get_setting("default_vat_rate"), std::optional<std::string>("7.00"));
+        QCOMPARE(tab(*window, Channel::EBAY)->vat_input->value(), 19.0);
+    }
+
+    void export_writes_the_file_and_shows_its_path() {
+        const CalculationInput input{.channel = Channel::SHOP, .purchase_net = D("7.50"),
+                                     .shipping_cost = D("4.20"), .sales_gross = D("19.90"),
+                                     .vat_rate_percent = D("19.00")};
+        repository_->save_calculation(input, ProfitCalculator().calculate(input));
+        auto window = make_window();
+        const QString target = dir_->path() + QStringLiteral("/export/berechnungen.csv");
+        dialogs_->save_file_answers = {target};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        const auto saves = dialogs_->of_kind("save");
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves.front().title, QStringLiteral("Berechnungen nach CSV exportieren"));
+        QVERIFY(saves.front().text.startsWith(QString::fromStdString(data_dir().string()) +
+                                              QStringLiteral("/berechnungen-")));
+        QVERIFY(saves.front().text.endsWith(QStringLiteral(".csv|CSV-Datei (*.csv)")));
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("CSV exportiert nach %1.").arg(target));
+
+        // A cancelled dialog does nothing.
+        window->statusBar()->clearMessage();
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+    }
+
+    void theme_change_stores_the_key_and_switches_the_look() {
+        auto window = make_window();
+        const QString light_sheet = window->styleSheet();
+        window->theme_combo->setCurrentIndex(2);
+        QCOMPARE(repository_->get_theme(), std::string("dark"));
+        QCOMPARE(window->styleSheet(), build_stylesheet(QStringLiteral("dark")));
+        QVERIFY(window->styleSheet() != light_sheet);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(40, 44, 52));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Thema aktualisiert: Dunkel."));
+
+        window->theme_combo->setCurrentIndex(1);
+        QCOMPARE(repository_->get_theme(), std::string("light"));
+        QCOMPARE(window->styleSheet(), light_sheet);
+        QVERIFY(QApplication::palette().color(QPalette::Window) != QColor(40, 44, 52));
+
+        // A second window starts in the stored theme.
+        auto second = make_window();
+        QCOMPARE(second->theme_combo->currentText(), QStringLiteral("Hell"));
+    }
+
+    void store_failures_show_their_error_box_and_leave_the_program_running() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        CalculationTab* ebay = tab(*window, Channel::EBAY);
+        break_database();
+
+        QTest::mouseClick(ebay->save_button, Qt::LeftButton);
+        ebay->preset_name_input->setText(QStringLiteral("Neu"));
+        QTest::mouseClick(ebay->save_preset_button, Qt::LeftButton);
+        ebay->preset_combo->setCurrentIndex(1);
+        dialogs_->yes_no_answers = {true};
+        QTest::mouseClick(ebay->delete_preset_button, Qt::LeftButton);
+        QTest::mouseClick(ebay->default_vat_button, Qt::LeftButton);
+        dialogs_->save_file_answers = {dir_->path() + QStringLiteral("/x.csv")};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        window->theme_combo->setCurrentIndex(2);
+        // Typing still works: the last input write fails silently.
+        type_value(ebay->sales_gross_input, QStringLiteral("30,00"));
+        QTest::mouseClick(window->history_panel->refresh_button, Qt::LeftButton);
+
+        const auto errors = dialogs_->of_kind("critical");
+        QStringList titles;
+        for (const auto& e : errors) {
+            titles << e.title;
+            QVERIFY2(e.text.contains(QStringLiteral("unable to open database file")), qPrintable(e.text));
+        }
+        QCOMPARE(titles, (QStringList{QStringLiteral("Berechnung speichern"), QStringLiteral("Preset speichern"),
+                                      QStringLiteral("Preset löschen"),
+                                      QStringLiteral("Standard-Umsatzsteuer speichern"),
+                                      QStringLiteral("CSV exportieren"), QStringLiteral("Thema speichern")}));
+        // The look stays as it was while the combo shows the new choice.
+        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Dunkel"));
+        QCOMPARE(window->styleSheet(), build_stylesheet(QStringLiteral("system")));
+        QCOMPARE(cell(window->comparison_tab->table, 7, 2), QStringLiteral("8,39 €"));
+    }
+
+    void a_locked_database_reports_sqlites_own_message() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        SQLite::Database other(repository_->database.database_path.string(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);
+        other.exec("ROLLBACK");
+        const auto errors = dialogs_->of_kind("critical");
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.front().title, QStringLiteral("Berechnung speichern"));
+        QCOMPARE(errors.front().text, QStringLiteral("database is locked"));
+        QCOMPARE(window->history_panel->table->rowCount(), 0);
+        // Once the lock is gone the same save works.
+        QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);
+        QCOMPARE(window->history_panel->table->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
