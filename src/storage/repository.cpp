@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -648,6 +649,8 @@ std::vector<SavedCalculation> AppRepository::list_calculations(int limit) const 
     query.bind(1, limit);
     const Row row(query);
     std::vector<SavedCalculation> calculations;
+    // Records with const fields are copied, not moved, when a vector grows.
+    calculations.reserve(static_cast<std::size_t>(std::clamp(limit, 0, EXPORT_LIMIT)));
     while (query.executeStep()) calculations.push_back(_saved_calculation_from_row(row));
     return calculations;
 }
