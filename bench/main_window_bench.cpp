@@ -1,0 +1,72 @@
+// One keystroke in the eBay tab through the whole window (calculation, result
+// panel, comparison table, last-input write), next to the bare upsert of the
+// same last-input document through one fresh SQLite connection.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <filesystem>
+#include <memory>
+
+#include "storage/repository.h"
+#include "ui/channel_tab.h"
+#include "ui/main_window.h"
+
+using namespace gewinnrechner;
+
+namespace {
+
+void BM_WindowKeystrokeEbay(benchmark::State& state) {
+    QTemporaryDir dir;
+    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+    MainWindow window(repository);
+    window.show();
+    QDoubleSpinBox* sales = window.channel_tabs.at(Channel::EBAY)->sales_gross_input;
+    sales->setFocus();
+    bool five = true;
+    for (auto _ : state) {
+        sales->selectAll();
+        QTest::keyClick(sales, five ? Qt::Key_5 : Qt::Key_6);
+        five = !five;
+    }
+    benchmark::DoNotOptimize(repository.load_last_input(Channel::EBAY));
+}
+BENCHMARK(BM_WindowKeystrokeEbay)->Unit(benchmark::kMicrosecond);
+
+void BM_BareLastInputUpsert(benchmark::State& state) {
+    QTemporaryDir dir;
+    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+    const CalculationInput input{.channel = Channel::EBAY, .purchase_net = Decimal::parse("10.00"),
+                                 .shipping_cost = Decimal::parse("5.49"),
+                                 .sales_gross = Decimal::parse("29.90"),
+                                 .vat_rate_percent = Decimal::parse("19.00")};
+    repository.save_last_input(input);
+    const std::string document = *repository.get_setting("last_input_ebay");
+    const std::string path = repository.database.database_path.string();
+    for (auto _ : state) {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        SQLite::Statement upsert(db,
+                                 "INSERT INTO settings (key, value) VALUES (?, ?) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        upsert.bind(1, "last_input_ebay");
+        upsert.bind(2, document);
+        upsert.exec();
+    }
+}
+BENCHMARK(BM_BareLastInputUpsert)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
