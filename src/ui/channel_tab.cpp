@@ -92,6 +92,25 @@ void repolish(QWidget* widget) {
     widget->update();
 }
 
+// Style-sheet work is by far the dearest part of a keystroke, so the hooks
+// below touch a widget only when its look really changes; a widget whose
+// name, property or own sheet stays as it was keeps its polish.
+void set_style_hook_name(QWidget* widget, const QString& name) {
+    if (widget->objectName() == name) return;
+    widget->setObjectName(name);
+    repolish(widget);
+}
+
+void set_style_hook_state(QWidget* widget, const QString& state) {
+    if (widget->property("state").toString() == state) return;
+    widget->setProperty("state", state);
+    repolish(widget);
+}
+
+void set_own_style_sheet(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 // A row caption: word-wrapped, but asking for one line up to a sensible width,
 // so a short caption does not wrap while its column has room to spare.
 class CaptionLabel final : public QLabel {
@@ -971,17 +990,18 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
                                      .arg(QLatin1String(positive ? PROFIT_POSITIVE_COLOR
                                                                  : PROFIT_NEGATIVE_COLOR));
     for (const char* key : {"profit_eur", "profit_margin", "markup"}) {
-        result_labels.at(key)->setStyleSheet(profit_style);
+        set_own_style_sheet(result_labels.at(key), profit_style);
     }
 
+    // The window's style sheet picks the summary values by object name; each
+    // changed name is re-polished at once.
     const QString signed_name =
         positive ? QStringLiteral("summaryValuePositive") : QStringLiteral("summaryValueNegative");
-    summary_labels.at("profit_eur")->setObjectName(signed_name);
-    summary_labels.at("profit_margin")->setObjectName(signed_name);
+    set_style_hook_name(summary_labels.at("profit_eur"), signed_name);
+    set_style_hook_name(summary_labels.at("profit_margin"), signed_name);
     for (const char* key : {"sales_net", "platform_total", "total_cost"}) {
-        summary_labels.at(key)->setObjectName(QStringLiteral("summaryValue"));
+        set_style_hook_name(summary_labels.at(key), QStringLiteral("summaryValue"));
     }
-    for (const auto& [key, label] : summary_labels) repolish(label);
 
     _update_amazon_controls();
 }
@@ -989,12 +1009,11 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
 void CalculationTab::_reset_result_labels() {
     for (const auto& [key, label] : result_labels) {
         label->setText(QStringLiteral("-"));
-        label->setStyleSheet(QString());
+        set_own_style_sheet(label, QString());
     }
     for (const auto& [key, label] : summary_labels) {
         label->setText(QStringLiteral("-"));
-        label->setObjectName(QStringLiteral("summaryValue"));
-        repolish(label);
+        set_style_hook_name(label, QStringLiteral("summaryValue"));
     }
 }
 
@@ -1007,8 +1026,7 @@ void CalculationTab::_emit_save_requested() {
 
 void CalculationTab::_set_message(const QString& text, const char* state) {
     validation_label->setText(text);
-    validation_label->setProperty("state", QString::fromLatin1(state));
-    repolish(validation_label);
+    set_style_hook_state(validation_label, QString::fromLatin1(state));
 }
 
 void CalculationTab::_show_hint(const QString& text) { _set_message(text, "hint"); }
