@@ -171,21 +171,15 @@ std::int64_t Row::integer(std::string_view name) const {
     return statement_.getColumn(_index(name)).getInt64();
 }
 
-bool has_column(const SQLite::Statement& statement, std::string_view name) {
-    for (int i = 0; i < statement.getColumnCount(); ++i) {
-        if (name == statement.getColumnName(i)) return true;
-    }
-    return false;
-}
-
 DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir)
     : base_dir(get_app_data_dir(base_dir)), database_path(this->base_dir / DATABASE_FILE_NAME) {
     _initialize();
 }
 
 SQLite::Database DatabaseManager::connect() const {
-    SQLite::Database connection(database_path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                BUSY_TIMEOUT_MS);
+    // SQLite takes file names as UTF-8.
+    SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
     // The journal stays SQLite's default rollback journal on disk: a process
     // that dies while committing leaves it behind, and the next connection
     // rolls the half-written transaction back. An in-memory journal would

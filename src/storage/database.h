@@ -44,9 +44,6 @@ private:
     std::map<std::string, int, std::less<>> columns_;
 };
 
-// Whether the rows of a prepared statement have a column of that name.
-bool has_column(const SQLite::Statement& statement, std::string_view name);
-
 class DatabaseManager {
 public:
     // Resolves and creates the data directory (get_app_data_dir), then creates

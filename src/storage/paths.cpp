@@ -51,7 +51,8 @@ std::filesystem::path default_app_data_dir(bool windows, const std::optional<std
 std::filesystem::path get_app_data_dir(const std::optional<std::filesystem::path>& custom_dir) {
     std::filesystem::path directory;
     if (custom_dir) {
-        directory = *custom_dir;
+        // An empty path names the working directory, as "." does.
+        directory = custom_dir->empty() ? std::filesystem::path(".") : *custom_dir;
     } else {
 #ifdef _WIN32
         constexpr bool windows = true;

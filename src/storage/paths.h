@@ -21,7 +21,8 @@ std::filesystem::path default_app_data_dir(bool windows, const std::optional<std
                                            const std::filesystem::path& home);
 
 // The data directory: `custom_dir` unchanged when given (a relative path stays
-// relative, "~" is not expanded), else the default of this user and system.
+// relative, "~" is not expanded, an empty path is "."), else the default of
+// this user and system.
 // The directory is created with every missing parent; an existing directory is
 // accepted. Throws std::filesystem::filesystem_error when it cannot be created
 // (no permission, a file of that name in the way), and std::runtime_error when

@@ -790,7 +790,11 @@ std::filesystem::path AppRepository::export_calculations_to_csv(
     }
 
     errno = 0;
+#ifdef _WIN32
+    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(target_path.c_str(), L"wb"));
+#else
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target_path.c_str(), "wb"));
+#endif
     if (!file) _throw_file_error("cannot open file", target_path, errno != 0 ? errno : EIO);
 
     std::string out = "\xEF\xBB\xBF";

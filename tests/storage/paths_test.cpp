@@ -51,7 +51,9 @@ TEST(GetAppDataDir, KeepsARelativePathRelative) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const auto result = get_app_data_dir(std::filesystem::path("daten/neu"));
+    const auto empty = get_app_data_dir(std::filesystem::path());
     std::filesystem::current_path(previous);
+    EXPECT_EQ(empty, std::filesystem::path("."));
     EXPECT_EQ(result, std::filesystem::path("daten/neu"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "daten" / "neu"));
 }
