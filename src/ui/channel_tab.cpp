@@ -574,10 +574,36 @@ void CalculationTab::_build_ui() {
     layout->addWidget(form_scroll_area, 2);
     layout->addWidget(result_scroll_area, 2);
 
+    _set_tab_order();
+
     // Whatever this channel did not place is still a direct child of the tab:
     // it keeps its value but is never shown.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child != form_scroll_area && child != result_scroll_area) child->hide();
+    }
+}
+
+// The widgets are created in one fixed order for every channel; the Tab key
+// follows the order in which this channel shows them instead.
+void CalculationTab::_set_tab_order() {
+    std::vector<QWidget*> order;
+    if (!_is_shop) {
+        order.insert(order.end(), {preset_combo, preset_name_input, load_preset_button,
+                                   save_preset_button, delete_preset_button});
+    }
+    for (int row = 0; row < input_form->rowCount(); ++row) {
+        if (QLayoutItem* item = input_form->itemAt(row, QFormLayout::FieldRole)) {
+            if (item->widget() != nullptr) order.push_back(item->widget());
+        }
+    }
+    if (_is_ebay) {
+        order.insert(order.end(),
+                     {ebay_advanced_input_button, shipping_charge_input, ebay_profit_mode_combo});
+    }
+    order.insert(order.end(), {default_vat_button, save_button});
+    if (_is_ebay) order.push_back(ebay_details_button);
+    for (std::size_t index = 1; index < order.size(); ++index) {
+        setTabOrder(order[index - 1], order[index]);
     }
 }
 

@@ -142,6 +142,7 @@ private:
     QGroupBox* _build_result_group();
     QWidget* _build_summary_panel();
     QGroupBox* _build_ebay_details_group();
+    void _set_tab_order();
     void _connect_signals();
     void _add_row(QFormLayout* layout, RowStore& store, const std::string& key,
                   const QString& caption, QWidget* field);

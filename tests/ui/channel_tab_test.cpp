@@ -469,6 +469,25 @@ private slots:
         QCOMPARE(spin->value(), 8.1);
     }
 
+    void tab_key_follows_the_form() {
+        auto tab = make_tab(Channel::EBAY);
+        tab->show();
+        tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+        tab->preset_name_input->setFocus();
+        const std::vector<QWidget*> expected{
+            tab->load_preset_button,   tab->save_preset_button,   tab->delete_preset_button,
+            tab->sales_gross_input,    tab->purchase_input,       tab->shipping_input,
+            tab->platform_percent_input, tab->platform_fixed_input, tab->ad_percent_input,
+            tab->ad_fixed_input,       tab->vat_input,            tab->product_name_input,
+            tab->note_input,           tab->ebay_advanced_input_button,
+            tab->default_vat_button,   tab->ebay_details_button};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
     void input_record_per_channel() {
         // Whatever the unplaced widgets hold, a channel's record carries 0.00
         // and the default members for the fields of the other channels.
