@@ -147,11 +147,7 @@ int run(int argc, char* argv[]) {
     std::unique_ptr<MainWindow> window;
     try {
         std::optional<std::filesystem::path> data_dir;
-        if (arguments.data_dir) {
-            // An empty value names the working directory.
-            data_dir = arguments.data_dir->empty() ? std::filesystem::path(".")
-                                                   : std::filesystem::path(*arguments.data_dir);
-        }
+        if (arguments.data_dir) data_dir = std::filesystem::path(*arguments.data_dir);
         repository = std::make_unique<AppRepository>(data_dir);
         apply_theme(application, QString::fromStdString(repository->get_theme()));
         window = std::make_unique<MainWindow>(*repository);
