@@ -181,6 +181,10 @@ QDoubleSpinBox* make_spin_box(QWidget* parent, double maximum, const QString& su
     spin_box->setSingleStep(0.1);
     spin_box->setGroupSeparatorShown(true);
     spin_box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The window's rounded field style leaves the step arrows no room, and Qt
+    // draws them as stray lines; the arrow keys and the focused mouse wheel
+    // still step the value.
+    spin_box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     spin_box->setSuffix(suffix);
     spin_box->setMinimumWidth(FIELD_MINIMUM_WIDTH);
     spin_box->setValue(initial);
