@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "storage/paths.h"
 #include "storage_test_support.h"
@@ -17,6 +18,9 @@ struct DefaultDirCase {
     std::optional<std::string> localappdata;
     std::filesystem::path expected;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const DefaultDirCase& c, std::ostream* out) { *out << c.name; }
 
 class DefaultAppDataDir : public ::testing::TestWithParam<DefaultDirCase> {};
 

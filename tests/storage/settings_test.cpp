@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "storage_test_support.h"
@@ -195,6 +196,9 @@ struct BadDocument {
     const char* name;
     const char* text;
 };
+
+// Test listings name the document instead of dumping its bytes.
+void PrintTo(const BadDocument& document, std::ostream* out) { *out << document.name; }
 
 class UnusableLastInput : public LastInputTest, public ::testing::WithParamInterface<BadDocument> {};
 
