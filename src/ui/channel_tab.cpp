@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <memory>
 #include <string_view>
 
 #include "domain/formatting.h"
@@ -134,6 +133,15 @@ public:
 // full row, where its text is centred on the field's.
 void centre_on_input_field(QLabel* caption, const QWidget* field) {
     if (qobject_cast<const QLabel*>(field) == nullptr) caption->setContentsMargins(0, 5, 0, 5);
+}
+
+// The caption of a form row: at least 180 px wide, word-wrapped.
+QLabel* make_row_caption(const QString& text, const QWidget* field) {
+    auto* caption = new CaptionLabel(text);
+    caption->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
+    caption->setWordWrap(true);
+    centre_on_input_field(caption, field);
+    return caption;
 }
 
 // A summary value: wide enough for the largest amount the form can produce in
@@ -274,6 +282,68 @@ struct RowSpec {
     const char* key;
     const char* caption;
 };
+
+// The rows of the "Eingaben" box, in the order each channel shows them. The
+// key names the CalculationInput field that the row's widget edits.
+const std::vector<RowSpec>& input_row_specs(Channel channel) {
+    static const std::vector<RowSpec> shop{
+        {"sales_gross", "Warenwert brutto"},
+        {"purchase_net", "Einkauf netto"},
+        {"shipping_charge_gross", "Versand vom Kunden bezahlt brutto"},
+        {"shipping_cost", "Tatsächliche Versandkosten netto"},
+        {"paypal_percent_fee", "PayPal-Gebühr in %"},
+        {"paypal_fixed_fee", "PayPal-Gebühr fix"},
+        {"vat_rate_percent", "Umsatzsteuer"},
+    };
+    static const std::vector<RowSpec> ebay{
+        {"sales_gross", "Verkaufspreis brutto"},
+        {"purchase_net", "Einkauf netto"},
+        {"shipping_cost", "Versandkosten netto"},
+        {"platform_percent_fee", "eBay-Gebühr variabel in %"},
+        {"platform_fixed_fee", "eBay-Gebühr fix netto"},
+        {"ad_percent_fee", "Werbekosten in %"},
+        {"ad_fixed_cost", "Werbekosten fix"},
+        {"vat_rate_percent", "Umsatzsteuer"},
+    };
+    static const std::vector<RowSpec> amazon{
+        {"sales_gross", "Verkaufspreis brutto"},
+        {"purchase_net", "Einkauf netto"},
+        {"shipping_charge_gross", "Versand vom Kunden brutto"},
+        {"amazon_fulfillment_mode", "Fulfillment-Modus"},
+        {"shipping_cost", "Versandkosten Verkäufer netto"},
+        {"amazon_fba_fulfillment_fee_net", "FBA Versandgebühr netto"},
+        {"amazon_fba_storage_cost_net", "FBA Lagerkosten netto"},
+        {"amazon_fba_additional_cost_net", "FBA Zusatzkosten netto"},
+        {"amazon_preparation_cost_net", "Vorbereitung / Verpackung netto"},
+        {"vat_rate_percent", "Umsatzsteuer"},
+        {"platform_percent_fee", "Amazon Verkaufsgebühr in %"},
+        {"platform_fixed_fee", "Amazon Gebühr fix"},
+        {"amazon_fee_basis_mode", "Amazon Gebührenbasis Modus"},
+        {"amazon_profit_mode", "Gewinnmodus"},
+        {"ad_percent_fee", "Werbekosten in %"},
+        {"ad_fixed_cost", "Werbekosten fix"},
+    };
+    switch (channel) {
+        case Channel::SHOP:
+            return shop;
+        case Channel::EBAY:
+            return ebay;
+        case Channel::AMAZON:
+            break;
+    }
+    return amazon;
+}
+
+constexpr std::array<RowSpec, 2> CLOSING_INPUT_ROWS{{
+    {"product_name", "Produktname"},
+    {"note", "Notiz"},
+}};
+
+// The "Erweiterte eBay-Angaben" box: plain rows, not kept in the row store.
+constexpr std::array<RowSpec, 2> EBAY_ADVANCED_ROWS{{
+    {"shipping_charge_gross", "Versand vom Kunden brutto"},
+    {"ebay_profit_mode", "Gewinnmodus"},
+}};
 
 // The 31 result keys.
 constexpr std::array<const char*, 31> RESULT_KEYS{
@@ -553,10 +623,7 @@ void CalculationTab::_create_result_labels() {
 
 void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,
                               const QString& caption, QWidget* field) {
-    auto* label = new CaptionLabel(caption);
-    label->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
-    label->setWordWrap(true);
-    centre_on_input_field(label, field);
+    QLabel* label = make_row_caption(caption, field);
     layout->addRow(label, field);
     store[key] = {label, field};
 }
@@ -643,56 +710,38 @@ QWidget* CalculationTab::_build_form_column() {
     input_form->setHorizontalSpacing(18);
     input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto add = [this](const char* key, const QString& caption, QWidget* field) {
-        _add_row(input_form, input_rows, key, caption, field);
+    // The widget that edits each input field, whichever channel places it.
+    const std::map<std::string_view, QWidget*> field_of{
+        {"sales_gross", sales_gross_input},
+        {"purchase_net", purchase_input},
+        {"shipping_charge_gross", shipping_charge_input},
+        {"shipping_cost", shipping_input},
+        {"vat_rate_percent", vat_input},
+        {"paypal_percent_fee", paypal_percent_input},
+        {"paypal_fixed_fee", paypal_fixed_input},
+        {"platform_percent_fee", platform_percent_input},
+        {"platform_fixed_fee", platform_fixed_input},
+        {"ad_percent_fee", ad_percent_input},
+        {"ad_fixed_cost", ad_fixed_input},
+        {"amazon_fba_fulfillment_fee_net", amazon_fba_fulfillment_input},
+        {"amazon_fba_storage_cost_net", amazon_fba_storage_input},
+        {"amazon_fba_additional_cost_net", amazon_fba_additional_input},
+        {"amazon_preparation_cost_net", amazon_preparation_input},
+        {"ebay_profit_mode", ebay_profit_mode_combo},
+        {"amazon_fulfillment_mode", amazon_fulfillment_mode_combo},
+        {"amazon_fee_basis_mode", amazon_fee_basis_mode_combo},
+        {"amazon_profit_mode", amazon_profit_mode_combo},
+        {"product_name", product_name_input},
+        {"note", note_input},
     };
-    if (_is_shop) {
-        add("sales_gross", QStringLiteral("Warenwert brutto"), sales_gross_input);
-        add("purchase_net", QStringLiteral("Einkauf netto"), purchase_input);
-        add("shipping_charge_gross", QStringLiteral("Versand vom Kunden bezahlt brutto"),
-            shipping_charge_input);
-        add("shipping_cost", QStringLiteral("Tatsächliche Versandkosten netto"), shipping_input);
-        add("paypal_percent_fee", QStringLiteral("PayPal-Gebühr in %"), paypal_percent_input);
-        add("paypal_fixed_fee", QStringLiteral("PayPal-Gebühr fix"), paypal_fixed_input);
-        add("vat_rate_percent", QStringLiteral("Umsatzsteuer"), vat_input);
-    } else if (_is_ebay) {
-        add("sales_gross", QStringLiteral("Verkaufspreis brutto"), sales_gross_input);
-        add("purchase_net", QStringLiteral("Einkauf netto"), purchase_input);
-        add("shipping_cost", QStringLiteral("Versandkosten netto"), shipping_input);
-        add("platform_percent_fee", QStringLiteral("eBay-Gebühr variabel in %"),
-            platform_percent_input);
-        add("platform_fixed_fee", QStringLiteral("eBay-Gebühr fix netto"), platform_fixed_input);
-        add("ad_percent_fee", QStringLiteral("Werbekosten in %"), ad_percent_input);
-        add("ad_fixed_cost", QStringLiteral("Werbekosten fix"), ad_fixed_input);
-        add("vat_rate_percent", QStringLiteral("Umsatzsteuer"), vat_input);
-    } else {
-        add("sales_gross", QStringLiteral("Verkaufspreis brutto"), sales_gross_input);
-        add("purchase_net", QStringLiteral("Einkauf netto"), purchase_input);
-        add("shipping_charge_gross", QStringLiteral("Versand vom Kunden brutto"),
-            shipping_charge_input);
-        add("amazon_fulfillment_mode", QStringLiteral("Fulfillment-Modus"),
-            amazon_fulfillment_mode_combo);
-        add("shipping_cost", QStringLiteral("Versandkosten Verkäufer netto"), shipping_input);
-        add("amazon_fba_fulfillment_fee_net", QStringLiteral("FBA Versandgebühr netto"),
-            amazon_fba_fulfillment_input);
-        add("amazon_fba_storage_cost_net", QStringLiteral("FBA Lagerkosten netto"),
-            amazon_fba_storage_input);
-        add("amazon_fba_additional_cost_net", QStringLiteral("FBA Zusatzkosten netto"),
-            amazon_fba_additional_input);
-        add("amazon_preparation_cost_net", QStringLiteral("Vorbereitung / Verpackung netto"),
-            amazon_preparation_input);
-        add("vat_rate_percent", QStringLiteral("Umsatzsteuer"), vat_input);
-        add("platform_percent_fee", QStringLiteral("Amazon Verkaufsgebühr in %"),
-            platform_percent_input);
-        add("platform_fixed_fee", QStringLiteral("Amazon Gebühr fix"), platform_fixed_input);
-        add("amazon_fee_basis_mode", QStringLiteral("Amazon Gebührenbasis Modus"),
-            amazon_fee_basis_mode_combo);
-        add("amazon_profit_mode", QStringLiteral("Gewinnmodus"), amazon_profit_mode_combo);
-        add("ad_percent_fee", QStringLiteral("Werbekosten in %"), ad_percent_input);
-        add("ad_fixed_cost", QStringLiteral("Werbekosten fix"), ad_fixed_input);
+    for (const RowSpec& row : input_row_specs(_channel)) {
+        _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
+                 field_of.at(row.key));
     }
-    add("product_name", QStringLiteral("Produktname"), product_name_input);
-    add("note", QStringLiteral("Notiz"), note_input);
+    for (const RowSpec& row : CLOSING_INPUT_ROWS) {
+        _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
+                 field_of.at(row.key));
+    }
     layout->addWidget(input_group);
 
     if (_is_ebay) {
@@ -705,15 +754,9 @@ QWidget* CalculationTab::_build_form_column() {
         advanced_form->setHorizontalSpacing(18);
         advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        for (const auto& [caption, field] :
-             {std::pair{QStringLiteral("Versand vom Kunden brutto"),
-                        static_cast<QWidget*>(shipping_charge_input)},
-              std::pair{QStringLiteral("Gewinnmodus"), static_cast<QWidget*>(ebay_profit_mode_combo)}}) {
-            auto* label = new CaptionLabel(caption);
-            label->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
-            label->setWordWrap(true);
-            centre_on_input_field(label, field);
-            advanced_form->addRow(label, field);
+        for (const RowSpec& row : EBAY_ADVANCED_ROWS) {
+            QWidget* field = field_of.at(row.key);
+            advanced_form->addRow(make_row_caption(QString::fromUtf8(row.caption), field), field);
         }
         ebay_advanced_group->hide();
         layout->addWidget(ebay_advanced_group);
@@ -1008,11 +1051,10 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
     set("profit_margin", percent_text(result.profit_margin_percent));
     set("markup", percent_text(result.markup_on_total_cost_percent));
 
-    summary_labels.at("sales_net")->setText(money_text(result.sales_net));
-    summary_labels.at("platform_total")->setText(money_text(result.platform_total_fee));
-    summary_labels.at("total_cost")->setText(money_text(result.total_cost));
-    summary_labels.at("profit_eur")->setText(money_text(result.profit_eur));
-    summary_labels.at("profit_margin")->setText(percent_text(result.profit_margin_percent));
+    // Each card shows the same value as the result row of its key.
+    for (const char* key : SUMMARY_KEYS) {
+        summary_labels.at(key)->setText(result_labels.at(key)->text());
+    }
 
     // A profit of exactly zero (also a zero with a minus sign) counts as positive.
     const bool positive = !(result.profit_eur < Decimal(0));
@@ -1109,16 +1151,22 @@ void CalculationTab::_handle_load_preset() {
     _apply_preset_values(*preset);
 }
 
+std::vector<QSignalBlocker> CalculationTab::_block_value_signals(
+    std::initializer_list<QObject*> further) const {
+    std::vector<QSignalBlocker> blockers;
+    blockers.reserve(_numeric_widgets.size() + 4 + further.size());
+    for (QDoubleSpinBox* spin_box : _numeric_widgets) blockers.emplace_back(spin_box);
+    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
+                             amazon_fee_basis_mode_combo, amazon_profit_mode_combo}) {
+        blockers.emplace_back(combo);
+    }
+    for (QObject* object : further) blockers.emplace_back(object);
+    return blockers;
+}
+
 void CalculationTab::_apply_preset_values(const Preset& preset) {
     {
-        std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-        for (QDoubleSpinBox* spin_box : _numeric_widgets) {
-            blockers.push_back(std::make_unique<QSignalBlocker>(spin_box));
-        }
-        for (QComboBox* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
-                                 amazon_fee_basis_mode_combo, amazon_profit_mode_combo}) {
-            blockers.push_back(std::make_unique<QSignalBlocker>(combo));
-        }
+        const std::vector<QSignalBlocker> blockers = _block_value_signals({});
 
         set_spin_value(vat_input, preset.vat_rate_percent);
         set_spin_value(shipping_input, preset.shipping_cost);
@@ -1204,15 +1252,8 @@ void CalculationTab::_handle_default_vat() {
 void CalculationTab::restore_calculation_input(const CalculationInput& calculation_input) {
     const CalculationInput& input = calculation_input;
     {
-        std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-        for (QDoubleSpinBox* spin_box : _numeric_widgets) {
-            blockers.push_back(std::make_unique<QSignalBlocker>(spin_box));
-        }
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 ebay_profit_mode_combo, amazon_fulfillment_mode_combo, amazon_fee_basis_mode_combo,
-                 amazon_profit_mode_combo, product_name_input, note_input}) {
-            blockers.push_back(std::make_unique<QSignalBlocker>(widget));
-        }
+        const std::vector<QSignalBlocker> blockers =
+            _block_value_signals({product_name_input, note_input});
 
         set_spin_value(sales_gross_input, input.sales_gross);
         set_spin_value(purchase_input, input.purchase_net);

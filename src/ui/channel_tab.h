@@ -4,9 +4,11 @@
 // the preset controls and the taking over of stored inputs. The tab never
 // touches the store; everything it wants stored leaves through its signals.
 
+#include <QSignalBlocker>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -164,6 +166,9 @@ private:
     void _show_success(const QString& text);
     void _set_message(const QString& text, const char* state);
 
+    // Blocks the change signals of the fifteen amounts, the four mode choices
+    // and the further widgets given, for as long as the blockers live.
+    std::vector<QSignalBlocker> _block_value_signals(std::initializer_list<QObject*> further) const;
     std::optional<Preset> _selected_preset() const;
     void _handle_preset_selection_changed(const QString& text);
     void _handle_load_preset();
