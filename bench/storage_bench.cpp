@@ -116,8 +116,10 @@ BENCHMARK(BM_SaveLastInput)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BareUpsertFreshConnection(benchmark::State& state) {
     const std::string path = Store::instance().database_path();
-    const std::string key = AppRepository::last_input_setting_key(Channel::EBAY);
-    const std::string document = AppRepository::last_input_document(sample_input());
+    // The very document the store writes for this input.
+    const std::string key = "last_input_ebay";
+    Store::instance().repository().save_last_input(sample_input());
+    const std::string document = Store::instance().repository().get_setting(key).value();
     for (auto _ : state) {
         SQLite::Database db(path, SQLite::OPEN_READWRITE);
         SQLite::Statement upsert(db, "INSERT INTO settings (key, value) VALUES (?, ?) "

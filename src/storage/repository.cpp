@@ -53,6 +53,31 @@ void _bind_values(SQLite::Statement& statement, const std::vector<Column>& colum
     for (const auto& column : columns) statement.bind(index++, column.second);
 }
 
+// Appends the fee, mode and Amazon columns that presets and calculations both
+// hold, in this order, under the names of the record fields they store.
+template <class Record>
+void _append_fee_and_mode_columns(std::vector<Column>& columns, const Record& record,
+                                  std::string (*decimal_text)(const Decimal&)) {
+    columns.insert(columns.end(), {
+        {"paypal_percent_fee", decimal_text(record.paypal_percent_fee)},
+        {"paypal_fixed_fee", decimal_text(record.paypal_fixed_fee)},
+        {"platform_percent_fee", decimal_text(record.platform_percent_fee)},
+        {"platform_fixed_fee", decimal_text(record.platform_fixed_fee)},
+        {"ad_percent_fee", decimal_text(record.ad_percent_fee)},
+        {"ad_fixed_cost", decimal_text(record.ad_fixed_cost)},
+        {"ebay_profit_mode", std::string(enum_text(record.ebay_profit_mode))},
+        {"amazon_profit_mode", std::string(enum_text(record.amazon_profit_mode))},
+        {"amazon_fulfillment_mode", std::string(enum_text(record.amazon_fulfillment_mode))},
+        {"amazon_fee_basis_mode", std::string(enum_text(record.amazon_fee_basis_mode))},
+        {"amazon_fba_fulfillment_fee_net", decimal_text(record.amazon_fba_fulfillment_fee_net)},
+        {"amazon_fba_storage_cost_net", decimal_text(record.amazon_fba_storage_cost_net)},
+        {"amazon_fba_additional_cost_net", decimal_text(record.amazon_fba_additional_cost_net)},
+        {"amazon_preparation_cost_net", decimal_text(record.amazon_preparation_cost_net)},
+        {"amazon_tariff", std::string(enum_text(record.amazon_tariff))},
+        {"amazon_category", std::string(enum_text(record.amazon_category))},
+    });
+}
+
 // Runs `body` on a fresh connection inside one transaction and commits it. The
 // transaction takes the write lock at its start, waiting up to the busy
 // timeout for other connections; on any error it is rolled back.
@@ -415,7 +440,7 @@ void AppRepository::set_theme(const std::string& theme) const { set_setting(std:
 // ---------------------------------------------------------------------------
 // Last inputs
 
-std::string AppRepository::last_input_document(const CalculationInput& input) {
+std::string AppRepository::_last_input_document(const CalculationInput& input) {
     const std::pair<std::string_view, std::string> members[] = {
         {"channel", std::string(enum_text(input.channel))},
         {"purchase_net", _decimal_to_storage(input.purchase_net)},
@@ -456,7 +481,7 @@ std::string AppRepository::last_input_document(const CalculationInput& input) {
 }
 
 void AppRepository::save_last_input(const CalculationInput& input) const {
-    set_setting(_last_input_setting_key(input.channel), last_input_document(input));
+    set_setting(_last_input_setting_key(input.channel), _last_input_document(input));
 }
 
 std::optional<CalculationInput> AppRepository::load_last_input(Channel channel) const {
@@ -489,28 +514,13 @@ std::vector<Preset> AppRepository::list_presets(std::optional<Channel> channel) 
 }
 
 Preset AppRepository::save_preset(const Preset& preset) const {
-    const std::vector<Column> columns{
+    std::vector<Column> columns{
         {"name", preset.name},
         {"channel", std::string(enum_text(preset.channel))},
         {"vat_rate_percent", _decimal_to_storage(preset.vat_rate_percent)},
         {"shipping_cost", _decimal_to_storage(preset.shipping_cost)},
-        {"paypal_percent_fee", _decimal_to_storage(preset.paypal_percent_fee)},
-        {"paypal_fixed_fee", _decimal_to_storage(preset.paypal_fixed_fee)},
-        {"platform_percent_fee", _decimal_to_storage(preset.platform_percent_fee)},
-        {"platform_fixed_fee", _decimal_to_storage(preset.platform_fixed_fee)},
-        {"ad_percent_fee", _decimal_to_storage(preset.ad_percent_fee)},
-        {"ad_fixed_cost", _decimal_to_storage(preset.ad_fixed_cost)},
-        {"ebay_profit_mode", std::string(enum_text(preset.ebay_profit_mode))},
-        {"amazon_profit_mode", std::string(enum_text(preset.amazon_profit_mode))},
-        {"amazon_fulfillment_mode", std::string(enum_text(preset.amazon_fulfillment_mode))},
-        {"amazon_fee_basis_mode", std::string(enum_text(preset.amazon_fee_basis_mode))},
-        {"amazon_fba_fulfillment_fee_net", _decimal_to_storage(preset.amazon_fba_fulfillment_fee_net)},
-        {"amazon_fba_storage_cost_net", _decimal_to_storage(preset.amazon_fba_storage_cost_net)},
-        {"amazon_fba_additional_cost_net", _decimal_to_storage(preset.amazon_fba_additional_cost_net)},
-        {"amazon_preparation_cost_net", _decimal_to_storage(preset.amazon_preparation_cost_net)},
-        {"amazon_tariff", std::string(enum_text(preset.amazon_tariff))},
-        {"amazon_category", std::string(enum_text(preset.amazon_category))},
     };
+    _append_fee_and_mode_columns(columns, preset, &_decimal_to_storage);
     std::string sql = _insert_sql("presets", columns) + " ON CONFLICT(name, channel) DO UPDATE SET ";
     bool first = true;
     for (const auto& [name, value] : columns) {
@@ -582,62 +592,50 @@ Preset AppRepository::_preset_from_row(const Row& row) {
 // ---------------------------------------------------------------------------
 // Calculation history
 
-SavedCalculation AppRepository::save_calculation(const CalculationInput& input,
-                                                 const CalculationResult& result) const {
+SavedCalculation AppRepository::save_calculation(const CalculationInput& calculation_input,
+                                                 const CalculationResult& calculation_result) const {
     const LocalDateTime created_at = LocalDateTime::now();
-    const std::vector<Column> columns{
+    std::vector<Column> columns{
         {"created_at", created_at.to_iso()},
-        {"product_name", input.product_name},
-        {"note", input.note},
-        {"channel", std::string(enum_text(input.channel))},
-        {"purchase_net", _decimal_to_storage(input.purchase_net)},
-        {"shipping_cost", _decimal_to_storage(input.shipping_cost)},
-        {"shipping_charge_gross", _decimal_to_storage(input.shipping_charge_gross)},
-        {"sales_gross", _decimal_to_storage(input.sales_gross)},
-        {"vat_rate_percent", _decimal_to_storage(input.vat_rate_percent)},
-        {"paypal_percent_fee", _decimal_to_storage(input.paypal_percent_fee)},
-        {"paypal_fixed_fee", _decimal_to_storage(input.paypal_fixed_fee)},
-        {"platform_percent_fee", _decimal_to_storage(input.platform_percent_fee)},
-        {"platform_fixed_fee", _decimal_to_storage(input.platform_fixed_fee)},
-        {"ad_percent_fee", _decimal_to_storage(input.ad_percent_fee)},
-        {"ad_fixed_cost", _decimal_to_storage(input.ad_fixed_cost)},
-        {"ebay_profit_mode", std::string(enum_text(input.ebay_profit_mode))},
-        {"amazon_profit_mode", std::string(enum_text(input.amazon_profit_mode))},
-        {"amazon_fulfillment_mode", std::string(enum_text(input.amazon_fulfillment_mode))},
-        {"amazon_fee_basis_mode", std::string(enum_text(input.amazon_fee_basis_mode))},
-        {"amazon_fba_fulfillment_fee_net", _decimal_to_storage(input.amazon_fba_fulfillment_fee_net)},
-        {"amazon_fba_storage_cost_net", _decimal_to_storage(input.amazon_fba_storage_cost_net)},
-        {"amazon_fba_additional_cost_net", _decimal_to_storage(input.amazon_fba_additional_cost_net)},
-        {"amazon_preparation_cost_net", _decimal_to_storage(input.amazon_preparation_cost_net)},
-        {"amazon_tariff", std::string(enum_text(input.amazon_tariff))},
-        {"amazon_category", std::string(enum_text(input.amazon_category))},
-        {"sales_net", _decimal_to_storage(result.sales_net)},
-        {"platform_percent_fee_value", _decimal_to_storage(result.platform_percent_fee_value)},
-        {"platform_fixed_fee_value", _decimal_to_storage(result.platform_fixed_fee_value)},
-        {"platform_total_fee", _decimal_to_storage(result.platform_total_fee)},
-        {"ebay_fee_vat", _decimal_to_storage(result.ebay_fee_vat)},
-        {"ebay_fee_gross", _decimal_to_storage(result.ebay_fee_gross)},
-        {"ebay_payout_after_fees", _decimal_to_storage(result.ebay_payout_after_fees)},
-        {"amazon_fee_basis", _decimal_to_storage(result.amazon_fee_basis)},
-        {"amazon_fee_vat", _decimal_to_storage(result.amazon_fee_vat)},
-        {"amazon_fee_gross", _decimal_to_storage(result.amazon_fee_gross)},
-        {"ad_percent_fee_value", _decimal_to_storage(result.ad_percent_fee_value)},
-        {"ad_total_cost", _decimal_to_storage(result.ad_total_cost)},
-        {"total_cost", _decimal_to_storage(result.total_cost)},
-        {"profit_eur", _decimal_to_storage(result.profit_eur)},
-        {"profit_margin_percent", _decimal_to_storage(result.profit_margin_percent)},
-        {"markup_on_total_cost_percent", _decimal_to_storage(result.markup_on_total_cost_percent)},
+        {"product_name", calculation_input.product_name},
+        {"note", calculation_input.note},
+        {"channel", std::string(enum_text(calculation_input.channel))},
+        {"purchase_net", _decimal_to_storage(calculation_input.purchase_net)},
+        {"shipping_cost", _decimal_to_storage(calculation_input.shipping_cost)},
+        {"shipping_charge_gross", _decimal_to_storage(calculation_input.shipping_charge_gross)},
+        {"sales_gross", _decimal_to_storage(calculation_input.sales_gross)},
+        {"vat_rate_percent", _decimal_to_storage(calculation_input.vat_rate_percent)},
     };
+    _append_fee_and_mode_columns(columns, calculation_input, &_decimal_to_storage);
+    columns.insert(columns.end(), {
+        {"sales_net", _decimal_to_storage(calculation_result.sales_net)},
+        {"platform_percent_fee_value", _decimal_to_storage(calculation_result.platform_percent_fee_value)},
+        {"platform_fixed_fee_value", _decimal_to_storage(calculation_result.platform_fixed_fee_value)},
+        {"platform_total_fee", _decimal_to_storage(calculation_result.platform_total_fee)},
+        {"ebay_fee_vat", _decimal_to_storage(calculation_result.ebay_fee_vat)},
+        {"ebay_fee_gross", _decimal_to_storage(calculation_result.ebay_fee_gross)},
+        {"ebay_payout_after_fees", _decimal_to_storage(calculation_result.ebay_payout_after_fees)},
+        {"amazon_fee_basis", _decimal_to_storage(calculation_result.amazon_fee_basis)},
+        {"amazon_fee_vat", _decimal_to_storage(calculation_result.amazon_fee_vat)},
+        {"amazon_fee_gross", _decimal_to_storage(calculation_result.amazon_fee_gross)},
+        {"ad_percent_fee_value", _decimal_to_storage(calculation_result.ad_percent_fee_value)},
+        {"ad_total_cost", _decimal_to_storage(calculation_result.ad_total_cost)},
+        {"total_cost", _decimal_to_storage(calculation_result.total_cost)},
+        {"profit_eur", _decimal_to_storage(calculation_result.profit_eur)},
+        {"profit_margin_percent", _decimal_to_storage(calculation_result.profit_margin_percent)},
+        {"markup_on_total_cost_percent", _decimal_to_storage(calculation_result.markup_on_total_cost_percent)},
+    });
     const std::int64_t id = _write(database, [&](SQLite::Database& connection) {
         SQLite::Statement insert(connection, _insert_sql("calculations", columns));
         _bind_values(insert, columns);
         insert.exec();
         return connection.getLastInsertRowid();
     });
+    // Input and result as passed, not read back.
     return SavedCalculation{
         .created_at = created_at,
-        .calculation_input = input,
-        .calculation_result = result,
+        .calculation_input = calculation_input,
+        .calculation_result = calculation_result,
         .calculation_id = id,
     };
 }

@@ -69,7 +69,8 @@ public:
     std::vector<SavedCalculation> list_calculations(int limit = 200) const;
     // Stores the calculation with the current local time (whole seconds);
     // returns input and result as passed, with the time and the new id.
-    SavedCalculation save_calculation(const CalculationInput& input, const CalculationResult& result) const;
+    SavedCalculation save_calculation(const CalculationInput& calculation_input,
+                                      const CalculationResult& calculation_result) const;
 
     // Writes the calculations (the stored history, at most 10000 newest first,
     // when none or an empty list is given) as a CSV file for German
@@ -77,11 +78,6 @@ public:
     std::filesystem::path export_calculations_to_csv(
         const std::filesystem::path& target_path,
         const std::optional<std::vector<SavedCalculation>>& calculations = std::nullopt) const;
-
-    // The last-input document of an input, exactly as stored.
-    static std::string last_input_document(const CalculationInput& input);
-    // The settings key of a channel's last input ("last_input_ebay").
-    static std::string last_input_setting_key(Channel channel) { return _last_input_setting_key(channel); }
 
 private:
     // Lets tests read rows of table layouts the store itself never leaves behind.
@@ -91,7 +87,10 @@ private:
 
     static std::string _decimal_to_storage(const Decimal& value);
     static Decimal _decimal_from_storage(const std::string& text);
+    // The settings key of a channel's last input ("last_input_ebay").
     static std::string _last_input_setting_key(Channel channel);
+    // The last-input document of an input, exactly as stored.
+    static std::string _last_input_document(const CalculationInput& input);
 
     static Preset _preset_from_row(const Row& row);
     static SavedCalculation _saved_calculation_from_row(const Row& row);

@@ -79,7 +79,7 @@ protected:
     AppRepository repository{dir.path()};
 
     void store_document(Channel channel, const std::string& text) {
-        repository.set_setting(AppRepository::last_input_setting_key(channel), text);
+        repository.set_setting("last_input_" + std::string(enum_text(channel)), text);
     }
 };
 
