@@ -122,17 +122,19 @@ Decimal decimal_from_value(const DecimalSource& value) {
 
 void ProfitCalculator::validate(const CalculationInput& input) const {
     std::vector<std::string> messages;
+    const auto field_message = [](std::string_view label, const char* text) {
+        return "Das Feld '" + std::string(label) + "' " + text;
+    };
     for (const auto& field : FIELD_LABELS) {
-        const std::string label(field.label);
         Decimal value;
         try {
             value = decimal_from_value(input.*field.member);
         } catch (const InvalidOperation&) {
-            messages.push_back("Das Feld '" + label + "' enthält keine gültige Zahl.");
+            messages.push_back(field_message(field.label, "enthält keine gültige Zahl."));
             continue;
         }
         if (value < Decimal(0)) {
-            messages.push_back("Das Feld '" + label + "' darf nicht negativ sein.");
+            messages.push_back(field_message(field.label, "darf nicht negativ sein."));
         }
     }
     if (input.sales_gross <= Decimal(0)) {

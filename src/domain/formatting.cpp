@@ -6,7 +6,9 @@ namespace {
 
 const Decimal TWO_PLACES = Decimal::parse("0.01");
 
-std::string format_number(const Decimal& value) {
+// Two places, ties to even; "." between thousands, "," before the places and
+// the value's own sign, also when the rounding has made it zero.
+std::string _format_number(const Decimal& value) {
     const Decimal rounded = value.quantize(TWO_PLACES, Rounding::HALF_EVEN);
     const std::string plain = rounded.copy_abs().to_string();  // digits, ".", two places
     const std::size_t point = plain.find('.');
@@ -27,7 +29,7 @@ std::string format_number(const Decimal& value) {
 
 std::string signed_with_suffix(const Decimal& value, const char* suffix) {
     std::string text = value < Decimal(0) ? "-" : "";
-    text += format_number(value.copy_abs());
+    text += _format_number(value.copy_abs());
     text += suffix;
     return text;
 }
@@ -38,6 +40,6 @@ std::string format_currency(const Decimal& value) { return signed_with_suffix(va
 
 std::string format_percent(const Decimal& value) { return signed_with_suffix(value, " %"); }
 
-std::string format_csv_decimal(const Decimal& value) { return format_number(value); }
+std::string format_csv_decimal(const Decimal& value) { return _format_number(value); }
 
 }  // namespace gewinnrechner
