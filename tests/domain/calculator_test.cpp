@@ -98,6 +98,8 @@ std::vector<WorkedExample> worked_examples() {
     };
 }
 
+void PrintTo(const WorkedExample& example, std::ostream* out) { *out << example.name; }
+
 class WorkedExampleTest : public testing::TestWithParam<WorkedExample> {};
 
 TEST_P(WorkedExampleTest, EveryValueOfTheColumn) {
@@ -145,6 +147,51 @@ TEST_P(WorkedExampleTest, EveryValueOfTheColumn) {
                   D(e.fee_cost_for_profit) + D(e.ad_total_cost),
               r.total_cost);
     EXPECT_DECIMAL(r.ad_percent_fee_value, e.ad_total_cost);
+}
+
+// The input with every field that its channel does not read set to something
+// other than what it held.
+CalculationInput with_unread_fields_changed(const CalculationInput& in) {
+    const bool shop = in.channel == Channel::SHOP;
+    const bool ebay = in.channel == Channel::EBAY;
+    const bool amazon = in.channel == Channel::AMAZON;
+    const bool fba = amazon && in.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA;
+    const auto keep = [](bool read, const Decimal& own) { return read ? own : D("7.77"); };
+    return CalculationInput{
+        .channel = in.channel,
+        .purchase_net = in.purchase_net,
+        .shipping_cost = keep(!fba, in.shipping_cost),
+        .sales_gross = in.sales_gross,
+        .vat_rate_percent = in.vat_rate_percent,
+        .shipping_charge_gross = in.shipping_charge_gross,
+        .paypal_percent_fee = keep(shop, in.paypal_percent_fee),
+        .paypal_fixed_fee = keep(shop, in.paypal_fixed_fee),
+        .platform_percent_fee = keep(!shop, in.platform_percent_fee),
+        .platform_fixed_fee = keep(!shop, in.platform_fixed_fee),
+        .ad_percent_fee = keep(!shop, in.ad_percent_fee),
+        .ad_fixed_cost = keep(!shop, in.ad_fixed_cost),
+        .amazon_tariff = AmazonTariff::PROFESSIONAL,
+        .amazon_category = AmazonCategory::PET_CLOTHING_AND_FOOD,
+        .ebay_profit_mode = ebay ? in.ebay_profit_mode : ProfitMode::CONSERVATIVE_CASH,
+        .amazon_profit_mode = amazon ? in.amazon_profit_mode : ProfitMode::CONSERVATIVE_CASH,
+        .amazon_fulfillment_mode =
+            amazon ? in.amazon_fulfillment_mode : AmazonFulfillmentMode::FBA,
+        .amazon_fee_basis_mode = amazon ? in.amazon_fee_basis_mode : AmazonFeeBasisMode::NET_SALES,
+        .amazon_fba_fulfillment_fee_net = keep(fba, in.amazon_fba_fulfillment_fee_net),
+        .amazon_fba_storage_cost_net = keep(fba, in.amazon_fba_storage_cost_net),
+        .amazon_fba_additional_cost_net = keep(fba, in.amazon_fba_additional_cost_net),
+        .amazon_preparation_cost_net = keep(fba, in.amazon_preparation_cost_net),
+        .product_name = "Kratzbaum",
+        .note = "Notiz",
+    };
+}
+
+TEST_P(WorkedExampleTest, FieldsTheChannelDoesNotReadNeverChangeTheResult) {
+    const CalculationInput& input = GetParam().input;
+    const CalculationInput changed = with_unread_fields_changed(input);
+    ASSERT_FALSE(changed == input);
+    const ProfitCalculator calculator;
+    EXPECT_EQ(calculator.calculate(changed), calculator.calculate(input));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllChannels, WorkedExampleTest, testing::ValuesIn(worked_examples()),
@@ -225,8 +272,43 @@ std::vector<ValidationCase> validation_cases() {
           "Das Feld 'Vorbereitungs- und Verpackungskosten netto' darf nicht negativ sein.",
           sales_zero, vat_range, "PayPal-Gebühr in Prozent darf nicht über 100 Prozent liegen.",
           "Werbekosten in Prozent darf nicht über 100 Prozent liegen."}},
+        // Every label, in the field order of the record.
+        {"EveryNumericFieldNegative",
+         CalculationInput{.channel = Channel::SHOP, .purchase_net = D("-1"),
+                          .shipping_cost = D("-1"), .sales_gross = D("-1"),
+                          .vat_rate_percent = D("-1"), .shipping_charge_gross = D("-1"),
+                          .paypal_percent_fee = D("-1"), .paypal_fixed_fee = D("-1"),
+                          .platform_percent_fee = D("-1"), .platform_fixed_fee = D("-1"),
+                          .ad_percent_fee = D("-1"), .ad_fixed_cost = D("-1"),
+                          .amazon_fba_fulfillment_fee_net = D("-1"),
+                          .amazon_fba_storage_cost_net = D("-1"),
+                          .amazon_fba_additional_cost_net = D("-1"),
+                          .amazon_preparation_cost_net = D("-1")},
+         {"Das Feld 'Einkauf netto' darf nicht negativ sein.",
+          "Das Feld 'Versandkosten' darf nicht negativ sein.", negative_sales,
+          "Das Feld 'Umsatzsteuer' darf nicht negativ sein.",
+          "Das Feld 'Versand vom Kunden brutto' darf nicht negativ sein.",
+          "Das Feld 'PayPal-Gebühr in Prozent' darf nicht negativ sein.",
+          "Das Feld 'PayPal-Gebühr fix' darf nicht negativ sein.",
+          "Das Feld 'Plattformgebühr in Prozent' darf nicht negativ sein.",
+          "Das Feld 'Plattformgebühr fix' darf nicht negativ sein.",
+          "Das Feld 'Werbekosten in Prozent' darf nicht negativ sein.",
+          "Das Feld 'Werbekosten fix' darf nicht negativ sein.",
+          "Das Feld 'FBA Versandgebühr netto' darf nicht negativ sein.",
+          "Das Feld 'FBA Lagerkosten netto' darf nicht negativ sein.",
+          "Das Feld 'FBA Zusatzkosten netto' darf nicht negativ sein.",
+          "Das Feld 'Vorbereitungs- und Verpackungskosten netto' darf nicht negativ sein.",
+          sales_zero, vat_range}},
+        // A zero with a minus sign is not below zero.
+        {"NegativeZeroIsNotNegative",
+         CalculationInput{.channel = Channel::EBAY, .purchase_net = D("-0.00"),
+                          .shipping_cost = D("-0"), .sales_gross = D("1"),
+                          .vat_rate_percent = D("-0.00"), .ad_fixed_cost = D("-0.00")},
+         {}},
     };
 }
+
+void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.name; }
 
 class ValidationTest : public testing::TestWithParam<ValidationCase> {};
 
@@ -267,6 +349,16 @@ TEST(CalculatorEdgeTest, ZeroCostGivesFullMarginAndPlainZeroMarkup) {
     EXPECT_DECIMAL(r.total_cost, "0.00");
     EXPECT_DECIMAL(r.profit_eur, "10.00");
     EXPECT_DECIMAL(r.profit_margin_percent, "100.00");
+    EXPECT_DECIMAL(r.markup_on_total_cost_percent, "0");
+}
+
+TEST(CalculatorEdgeTest, SalesThatRoundToNothingGivePlainZeroMarginAndMarkup) {
+    // A price above zero that rounds to 0.00: no division by the zero net sales.
+    const CalculationResult r = ProfitCalculator().calculate(shop_input("0.004"));
+    EXPECT_DECIMAL(r.sales_gross_total, "0.00");
+    EXPECT_DECIMAL(r.sales_net, "0.00");
+    EXPECT_DECIMAL(r.total_cost, "0.00");
+    EXPECT_DECIMAL(r.profit_margin_percent, "0");
     EXPECT_DECIMAL(r.markup_on_total_cost_percent, "0");
 }
 

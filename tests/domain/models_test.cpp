@@ -33,6 +33,22 @@ TEST(EnumerationTest, TextValuesRoundTripForEveryMember) {
     EXPECT_EQ(enum_text(ProfitMode::CONSERVATIVE_CASH), "conservative_cash");
 }
 
+// The texts the store writes, member by member in declaration order.
+TEST(EnumerationTest, StoredTextsInDeclarationOrder) {
+    const auto texts = [](auto tag) {
+        std::vector<std::string_view> result;
+        for (auto member : enum_members<decltype(tag)>()) result.push_back(enum_text(member));
+        return result;
+    };
+    using Texts = std::vector<std::string_view>;
+    EXPECT_EQ(texts(Channel{}), (Texts{"shop", "ebay", "amazon"}));
+    EXPECT_EQ(texts(AmazonTariff{}), (Texts{"individual", "professional"}));
+    EXPECT_EQ(texts(AmazonCategory{}), (Texts{"pet_supplies", "pet_clothing_and_food"}));
+    EXPECT_EQ(texts(ProfitMode{}), (Texts{"net_business", "conservative_cash"}));
+    EXPECT_EQ(texts(AmazonFulfillmentMode{}), (Texts{"fbm", "fba"}));
+    EXPECT_EQ(texts(AmazonFeeBasisMode{}), (Texts{"gross_transaction", "net_sales"}));
+}
+
 TEST(EnumerationTest, LookupIsExactAndCaseSensitive) {
     EXPECT_EQ(enum_from_text<Channel>("amazon"), Channel::AMAZON);
     for (const char* text : {"Amazon", " amazon", "amazon ", "", "AMAZON"}) {
@@ -43,7 +59,11 @@ TEST(EnumerationTest, LookupIsExactAndCaseSensitive) {
 }
 
 TEST(LabelTableTest, EveryMemberHasItsLabel) {
+    EXPECT_EQ(AMAZON_TARIFF_LABELS[AmazonTariff::INDIVIDUAL], "Einzelanbieter");
     EXPECT_EQ(AMAZON_TARIFF_LABELS[AmazonTariff::PROFESSIONAL], "Professionell");
+    EXPECT_EQ(AMAZON_FEE_BASIS_MODE_LABELS[AmazonFeeBasisMode::GROSS_TRANSACTION],
+              "Brutto Transaktionsbetrag");
+    EXPECT_EQ(EBAY_PROFIT_MODE_LABELS[ProfitMode::NET_BUSINESS], "Betriebsgewinn netto");
     EXPECT_EQ(AMAZON_CATEGORY_LABELS[AmazonCategory::PET_SUPPLIES], "Tierzubehör");
     EXPECT_EQ(AMAZON_CATEGORY_LABELS[AmazonCategory::PET_CLOTHING_AND_FOOD],
               "Haustierkleidung und Futter");
