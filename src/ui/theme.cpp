@@ -181,7 +181,9 @@ QPalette _build_dark_palette() {
     palette.setColor(QPalette::Base, QColor(28, 31, 36));
     palette.setColor(QPalette::AlternateBase, QColor(48, 53, 63));
     palette.setColor(QPalette::ToolTipBase, QColor(240, 240, 240));
-    palette.setColor(QPalette::ToolTipText, QColor(240, 240, 240));
+    // Tool tips keep their light background, so their text is dark: light
+    // text on it could not be read.
+    palette.setColor(QPalette::ToolTipText, QColor(20, 22, 26));
     palette.setColor(QPalette::Text, QColor(240, 240, 240));
     palette.setColor(QPalette::Button, QColor(48, 53, 63));
     palette.setColor(QPalette::ButtonText, QColor(240, 240, 240));

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -211,6 +212,7 @@ private slots:
     void checked_toggle_looks_like_unchecked();
     void dark_palette_sets_its_twelve_roles();
     void apply_theme_sets_fusion_and_replaces_the_dark_palette();
+    void tool_tips_are_readable_in_both_themes();
 };
 
 void ThemeTest::theme_options_are_ordered_keys_with_labels() {
@@ -432,7 +434,7 @@ void ThemeTest::dark_palette_sets_its_twelve_roles() {
     const std::pair<QPalette::ColorRole, QColor> roles[] = {
         {QPalette::Window, QColor(40, 44, 52)},          {QPalette::WindowText, QColor(240, 240, 240)},
         {QPalette::Base, QColor(28, 31, 36)},            {QPalette::AlternateBase, QColor(48, 53, 63)},
-        {QPalette::ToolTipBase, QColor(240, 240, 240)},  {QPalette::ToolTipText, QColor(240, 240, 240)},
+        {QPalette::ToolTipBase, QColor(240, 240, 240)},  {QPalette::ToolTipText, QColor(20, 22, 26)},
         {QPalette::Text, QColor(240, 240, 240)},         {QPalette::Button, QColor(48, 53, 63)},
         {QPalette::ButtonText, QColor(240, 240, 240)},   {QPalette::BrightText, QColor(255, 105, 97)},
         {QPalette::Highlight, QColor(93, 156, 236)},     {QPalette::HighlightedText, QColor(20, 22, 26)},
@@ -472,6 +474,49 @@ void ThemeTest::apply_theme_sets_fusion_and_replaces_the_dark_palette() {
             }
         }
     }
+}
+
+// The shop tab explains its PayPal fields in tool tips: their text must stand
+// out from their background in either look.
+void ThemeTest::tool_tips_are_readable_in_both_themes() {
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        apply_theme(application, theme);
+        QMainWindow window;
+        window.setStyleSheet(build_stylesheet(theme));
+        auto* field = new QDoubleSpinBox;
+        window.setCentralWidget(field);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QToolTip::showText(field->mapToGlobal(QPoint(4, 4)),
+                           QStringLiteral("Standard für normale Inlandszahlung im Shop: 0,39 € je "
+                                          "Transaktion."),
+                           field);
+        QWidget* tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+            }
+            return static_cast<QWidget*>(nullptr);
+        }()));
+        const QImage image = tip->grab().toImage();
+        const QColor background = image.pixelColor(image.width() - 3, image.height() / 2);
+        int text_pixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 120) {
+                    ++text_pixels;
+                }
+            }
+        }
+        QVERIFY2(text_pixels > 50, qPrintable(QStringLiteral("%1: %2 text pixels on %3")
+                                                  .arg(theme)
+                                                  .arg(text_pixels)
+                                                  .arg(background.name())));
+        QToolTip::hideText();
+    }
+    apply_theme(application, QStringLiteral("light"));
 }
 
 QTEST_MAIN(ThemeTest)
