@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,8 @@ TEST(DecimalFromValueTest, ReadsDecimalsNumbersAndTexts) {
     for (const DecimalSource& bad : {DecimalSource{std::string("")}, DecimalSource{std::string("  ")},
                                      DecimalSource{std::string("abc")},
                                      DecimalSource{std::string("1,2,3.4.5x")},
+                                     DecimalSource{std::numeric_limits<double>::infinity()},
+                                     DecimalSource{std::numeric_limits<double>::quiet_NaN()},
                                      DecimalSource{std::monostate{}}}) {
         EXPECT_THROW(decimal_from_value(bad), InvalidOperation);
     }
