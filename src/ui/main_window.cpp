@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -46,6 +47,9 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     history_panel = new HistoryPanel();
     tab_widget = new QTabWidget();
     tab_widget->setDocumentMode(true);
+    // In document mode the tab bar draws a base line of its own across the
+    // window, a stray bright stroke in the dark look; the pane has its border.
+    tab_widget->tabBar()->setDrawBase(false);
     theme_combo = new QComboBox();
 
     _build_toolbar();
