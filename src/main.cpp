@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "storage/repository.h"
+#include "ui/app_icon.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
 
@@ -141,6 +142,8 @@ int run(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin Gewinnrechner"));
     QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
+    QApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_ENTRY_ID));
+    QApplication::setWindowIcon(application_icon());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     std::unique_ptr<AppRepository> repository;

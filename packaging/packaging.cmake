@@ -1,0 +1,96 @@
+# Desktop integration and the Debian package: install rules for the desktop
+# entry, the icon, the AppStream metadata and the manual page, and CPack's
+# DEB generator. Build the package from the release build:
+#   cmake --preset release && cmake --build --preset release --target gewinnrechner
+#   cd build/release && cpack
+# The package installs below /usr and has no maintainer scripts: the user's
+# data directory is never touched by installing or removing it.
+
+set(GEWINNRECHNER_ID de.tarvelin.gewinnrechner)
+set(GEWINNRECHNER_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(GEWINNRECHNER_PACKAGING_BINARY_DIR ${PROJECT_BINARY_DIR}/packaging)
+
+# AppStream wants web addresses for screenshots. Where the pictures in docs/
+# are published is up to the one who publishes them, so the address is a
+# build setting; without it the metadata lists no screenshots.
+set(GEWINNRECHNER_SCREENSHOT_BASE_URL "" CACHE STRING
+    "https address of the folder serving gewinnrechner-hell.png and gewinnrechner-dunkel.png (empty: no screenshots in the AppStream metadata)")
+
+# Writes the AppStream metadata to `output`, with screenshots below
+# `base_url` unless it is empty.
+function(gewinnrechner_configure_metainfo output base_url)
+  set(GEWINNRECHNER_METAINFO_SCREENSHOTS "")
+  if(NOT base_url STREQUAL "")
+    string(REGEX REPLACE "/+$" "" base_url "${base_url}")
+    file(READ ${GEWINNRECHNER_PACKAGING_DIR}/metainfo-screenshots.xml.in screenshots)
+    string(CONFIGURE "${screenshots}" GEWINNRECHNER_METAINFO_SCREENSHOTS @ONLY)
+  endif()
+  configure_file(${GEWINNRECHNER_PACKAGING_DIR}/${GEWINNRECHNER_ID}.metainfo.xml.in ${output} @ONLY)
+endfunction()
+
+set(GEWINNRECHNER_METAINFO ${GEWINNRECHNER_PACKAGING_BINARY_DIR}/${GEWINNRECHNER_ID}.metainfo.xml)
+gewinnrechner_configure_metainfo(${GEWINNRECHNER_METAINFO} "${GEWINNRECHNER_SCREENSHOT_BASE_URL}")
+
+# The manual page, with the project's version, compressed as Debian installs
+# manual pages.
+set(GEWINNRECHNER_MANPAGE ${GEWINNRECHNER_PACKAGING_BINARY_DIR}/gewinnrechner.1)
+configure_file(${GEWINNRECHNER_PACKAGING_DIR}/gewinnrechner.1.in ${GEWINNRECHNER_MANPAGE} @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${GEWINNRECHNER_MANPAGE}.gz
+  COMMAND ${GZIP} -9 -n -f -k ${GEWINNRECHNER_MANPAGE}
+  DEPENDS ${GEWINNRECHNER_MANPAGE}
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(gewinnrechner_manpage ALL DEPENDS ${GEWINNRECHNER_MANPAGE}.gz)
+
+# Install rules. The program itself is installed by src/.
+install(FILES ${GEWINNRECHNER_PACKAGING_DIR}/${GEWINNRECHNER_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${GEWINNRECHNER_PACKAGING_DIR}/${GEWINNRECHNER_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 48 256)
+  # Rendered from the SVG while building the ui library (src/ui).
+  install(FILES ${GEWINNRECHNER_ICON_DIR}/${size}x${size}/apps/${GEWINNRECHNER_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${GEWINNRECHNER_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${GEWINNRECHNER_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME gewinnrechner)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Tarvelin)
+set(CPACK_PACKAGE_CONTACT "Tarvelin")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "profit calculator for shop, eBay, Amazon / Gewinnrechner für Shop, eBay, Amazon")
+# The extended description below the summary: one paragraph in English, one
+# in German. CPack indents the lines and writes the empty one as " .".
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Gewinnrechner is a local desktop profit calculator with a German user
+interface for a small online seller who sells the same articles in an own
+web shop (paid through PayPal), on eBay and on Amazon (FBM or FBA). For one
+article it computes, with every keystroke, sales, fees with their VAT,
+advertising, total cost, profit, margin and markup per channel, sets the
+channels side by side, keeps a local history in SQLite and exports CSV for
+a German spreadsheet. It makes no network connections.
+
+Der Gewinnrechner ist ein lokales Desktop-Programm für kleine
+Online-Händler, die dieselben Artikel im eigenen Shop (Zahlung über PayPal),
+bei eBay und bei Amazon (FBM oder FBA) verkaufen. Für einen Artikel
+berechnet er bei jeder Eingabe sofort Umsatz, Gebühren mit ihrer
+Umsatzsteuer, Werbekosten, Gesamtkosten, Gewinn, Marge und Aufschlag je
+Kanal, stellt die Kanäle nebeneinander, speichert Berechnungen in einer
+lokalen SQLite-Datenbank und exportiert sie als CSV für eine deutsche
+Tabellenkalkulation. Er baut keine Netzwerkverbindung auf.]=])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Library dependencies come from the binary through dpkg-shlibdeps. Qt loads
+# its platform plugins at run time, which dpkg-shlibdeps cannot see; the icons
+# go into the hicolor theme.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme")
+include(CPack)
