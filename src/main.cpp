@@ -17,6 +17,7 @@
 #include "storage/repository.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 
 namespace gewinnrechner {
 namespace {
@@ -142,6 +143,9 @@ int run(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarvelin Gewinnrechner"));
     QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own buttons, dialogs and menus in German; without the system's
+    // translation they stay English.
+    install_qt_translations(application);
 
     std::unique_ptr<AppRepository> repository;
     std::unique_ptr<MainWindow> window;

@@ -439,7 +439,8 @@ private slots:
 
     void wheel_passes_over_unfocused_fields() {
         // Scrolling the form with the wheel must not change a field that the
-        // pointer passes over; a focused field takes the wheel as usual.
+        // pointer passes over, nor a focused one (the column scrolls instead:
+        // amount_entry_test).
         auto tab = make_tab(Channel::AMAZON);
         tab->show();
         QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
@@ -465,8 +466,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(tab.get()));
         spin->setFocus();
         QVERIFY(spin->hasFocus());
-        turn_wheel();
-        QCOMPARE(spin->value(), 8.1);
+        QVERIFY(!turn_wheel());
+        QCOMPARE(spin->value(), 8.0);
     }
 
     void tab_key_follows_the_form() {
