@@ -23,6 +23,7 @@
 #include "ui/dialogs.h"
 #include "ui/history_panel.h"
 #include "ui/theme.h"
+#include "ui/wheel_guard.h"
 
 namespace gewinnrechner {
 
@@ -87,6 +88,7 @@ void MainWindow::_build_toolbar() {
     }
     const int index = theme_combo->findData(QString::fromStdString(repository.get_theme()));
     if (index >= 0) theme_combo->setCurrentIndex(index);
+    pass_wheel_to_parent(theme_combo);  // a wheel turn must not switch the look
     toolbar->addWidget(theme_combo);
     toolbar->addSeparator();
     toolbar->addWidget(new QLabel(QStringLiteral("Lokale Speicherung ohne Cloud")));

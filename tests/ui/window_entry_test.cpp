@@ -6,19 +6,21 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <filesystem>
 #include <memory>
 
@@ -276,6 +278,22 @@ private slots:
         QVERIFY(menu == nullptr || menu->isEmpty());
         QVERIFY(!toolbar->toggleViewAction()->isVisible());
         QVERIFY(toolbar->isVisible());
+    }
+
+    void wheel_over_the_theme_choice_changes_nothing() {
+        auto window = make_window();
+        QVERIFY(window);
+        window->theme_combo->setFocus(Qt::MouseFocusReason);
+        const QPointF centre = window->theme_combo->rect().center();
+        for (const int delta : {-120, 120, -360}) {
+            QWheelEvent wheel(centre, window->theme_combo->mapToGlobal(centre), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(window->theme_combo, &wheel);
+        }
+        QCOMPARE(window->theme_combo->currentText(), QStringLiteral("System"));
+        QCOMPARE(repository_->get_theme(), std::string("system"));
     }
 };
 
