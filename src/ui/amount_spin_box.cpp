@@ -1,8 +1,8 @@
 #include "ui/amount_spin_box.h"
 
 #include <QStringList>
-#include <optional>
 #include <QWheelEvent>
+#include <optional>
 
 namespace gewinnrechner {
 

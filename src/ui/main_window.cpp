@@ -41,10 +41,22 @@ QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel
 
 QString error_text(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-// A file name typed without an extension gets ".csv"; any other extension stays.
-QString with_csv_extension(const QString& path) {
-    if (!QFileInfo(path).suffix().isEmpty()) return path;
-    return path + (path.endsWith(u'.') ? QStringLiteral("csv") : QStringLiteral(".csv"));
+// The file to export to: a name typed without an extension gets ".csv", any
+// other extension stays. The file dialog asked about replacing the name as
+// typed only, so an existing file of the completed name is asked about here.
+// Empty when the user keeps that file.
+QString csv_export_path(QWidget* parent, const QString& chosen) {
+    if (!QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    const QString path =
+        chosen + (chosen.endsWith(u'.') ? QStringLiteral("csv") : QStringLiteral(".csv"));
+    if (QFileInfo::exists(path) &&
+        !dialogs().ask_yes_no(parent, QStringLiteral("CSV exportieren"),
+                              QStringLiteral("Die Datei '%1' existiert bereits. Soll sie "
+                                             "überschrieben werden?")
+                                  .arg(QFileInfo(path).fileName()))) {
+        return {};
+    }
+    return path;
 }
 
 }  // namespace
@@ -263,7 +275,8 @@ void MainWindow::_handle_export() {
         this, QStringLiteral("Berechnungen nach CSV exportieren"), default_path,
         QStringLiteral("CSV-Datei (*.csv)"));
     if (chosen.isEmpty()) return;
-    chosen = with_csv_extension(chosen);
+    chosen = csv_export_path(this, chosen);
+    if (chosen.isEmpty()) return;
     std::filesystem::path written;
     try {
         written = repository.export_calculations_to_csv(std::filesystem::path(chosen.toStdString()));

@@ -42,7 +42,9 @@ struct Field {
 };
 
 Field field_of(CalculationTab& tab, const QString& name) {
-    if (name == "purchase") return {tab.purchase_input, [](const auto& in) { return in.purchase_net; }};
+    if (name == "purchase") {
+        return {tab.purchase_input, [](const auto& in) { return in.purchase_net; }};
+    }
     if (name == "fee") {
         return {tab.platform_percent_input, [](const auto& in) { return in.platform_percent_fee; }};
     }

@@ -21,7 +21,9 @@ namespace {
 
 QStringList button_texts(const QWidget& parent) {
     QStringList texts;
-    for (const QPushButton* button : parent.findChildren<QPushButton*>()) texts.append(button->text());
+    for (const QPushButton* button : parent.findChildren<QPushButton*>()) {
+        texts.append(button->text());
+    }
     return texts;
 }
 
@@ -67,7 +69,9 @@ private slots:
         QLineEdit edit(QStringLiteral("12,50"));
         const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
         QStringList texts;
-        for (const QAction* action : menu->actions()) texts.append(action->text().section(u'\t', 0, 0));
+        for (const QAction* action : menu->actions()) {
+            texts.append(action->text().section(u'\t', 0, 0));  // without the shortcut
+        }
         for (const char* text : {"&Rückgängig", "&Ausschneiden", "&Kopieren", "Einf&ügen",
                                  "Alles auswählen"}) {
             QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(", ")));

@@ -79,7 +79,8 @@ private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
+        repository_ =
+            std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
         dialogs_ = std::make_unique<FakeDialogs>();
         scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
         apply_theme(*qApp, QStringLiteral("system"));
@@ -102,8 +103,8 @@ private slots:
         QVERIFY(stored.has_value());
         QCOMPARE(stored->sales_gross.to_string(), std::string("12.50"));
         QCOMPARE(stored->purchase_net.to_string(), std::string("19.90"));
-        QCOMPARE(window->comparison_tab->value(Channel::EBAY).calculation_input->sales_gross.to_string(),
-                 std::string("12.50"));
+        const auto& compared = window->comparison_tab->value(Channel::EBAY).calculation_input;
+        QCOMPARE(compared->sales_gross.to_string(), std::string("12.50"));
 
         // Emptied: stored as 0,00 at once, while the field is still being edited.
         ebay->sales_gross_input->setFocus();
@@ -166,6 +167,41 @@ private slots:
                  QStringLiteral("CSV exportiert nach %1.").arg(base + written));
     }
 
+    void completed_export_name_of_an_existing_file_asks_first() {
+        auto window = make_window();
+        QVERIFY(window);
+        const QString base = dir_->path() + QStringLiteral("/bericht");
+        QFile existing(base + QStringLiteral(".csv"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("alt");
+        existing.close();
+
+        dialogs_->save_file_answers = {base};
+        dialogs_->yes_no_answers = {false};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        const auto questions = dialogs_->of_kind("question");
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.front().title, QStringLiteral("CSV exportieren"));
+        QCOMPARE(questions.front().text,
+                 QStringLiteral("Die Datei 'bericht.csv' existiert bereits. "
+                                "Soll sie überschrieben werden?"));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("alt"));
+        existing.close();
+        QVERIFY(!QFile::exists(base));
+        QVERIFY(
+            !window->statusBar()->currentMessage().startsWith(QStringLiteral("CSV exportiert")));
+
+        dialogs_->save_file_answers = {base};
+        dialogs_->yes_no_answers = {true};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(dialogs_->of_kind("question").size(), 2);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QVERIFY(existing.readAll() != QByteArray("alt"));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("CSV exportiert nach %1.").arg(base + QStringLiteral(".csv")));
+    }
+
     void a_listed_preset_is_overwritten_only_after_yes() {
         auto window = make_window();
         QVERIFY(window);
@@ -183,7 +219,8 @@ private slots:
         const auto questions = dialogs_->of_kind("question");
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions.front().title, QStringLiteral("Preset speichern"));
-        QCOMPARE(questions.front().text, QStringLiteral("Preset 'eBay DE Tierzubehör' überschreiben?"));
+        QCOMPARE(questions.front().text,
+                 QStringLiteral("Preset 'eBay DE Tierzubehör' überschreiben?"));
         QVERIFY(repository_->list_presets(Channel::EBAY).front().platform_percent_fee.identical(
             seeded.platform_percent_fee));
         QCOMPARE(window->statusBar()->currentMessage(), QString());
