@@ -18,6 +18,7 @@
 #include "ui/app_icon.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 
 namespace gewinnrechner {
 namespace {
@@ -145,6 +146,9 @@ int run(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_ENTRY_ID));
     QApplication::setWindowIcon(application_icon());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own buttons, dialogs and menus in German; without the system's
+    // translation they stay English.
+    install_qt_translations(application);
 
     std::unique_ptr<AppRepository> repository;
     std::unique_ptr<MainWindow> window;

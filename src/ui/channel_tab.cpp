@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
@@ -22,7 +21,9 @@
 #include <string_view>
 
 #include "domain/formatting.h"
+#include "ui/amount_spin_box.h"
 #include "ui/dialogs.h"
+#include "ui/wheel_guard.h"
 
 namespace gewinnrechner {
 
@@ -163,35 +164,16 @@ private:
     }
 };
 
-// Lets the mouse wheel scroll the column instead of changing a field that the
-// pointer merely passes over: a field takes wheel steps only once it has focus.
-class WheelGuard final : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && !widget->hasFocus()) {
-                event->ignore();  // passes on to the scroll area
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QDoubleSpinBox* make_spin_box(QWidget* parent, double maximum, const QString& suffix,
                               double initial) {
-    auto* spin_box = new QDoubleSpinBox(parent);
+    auto* spin_box = new AmountSpinBox(parent);
     spin_box->setDecimals(2);
     spin_box->setRange(0.0, maximum);
     spin_box->setSingleStep(0.1);
     spin_box->setGroupSeparatorShown(true);
     spin_box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The window's rounded field style leaves the step arrows no room, and Qt
-    // draws them as stray lines; the arrow keys and the focused mouse wheel
-    // still step the value.
+    // draws them as stray lines; the arrow keys still step the value.
     spin_box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     spin_box->setSuffix(suffix);
     spin_box->setMinimumWidth(FIELD_MINIMUM_WIDTH);
@@ -584,14 +566,11 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     save_button = make_button(this, QStringLiteral("Berechnung speichern"), nullptr);
     save_button->setEnabled(false);
 
-    auto* wheel_guard = new WheelGuard(this);
-    std::vector<QWidget*> wheel_fields(_numeric_widgets.begin(), _numeric_widgets.end());
-    wheel_fields.insert(wheel_fields.end(), {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
-                                             amazon_fee_basis_mode_combo, amazon_profit_mode_combo,
-                                             preset_combo});
-    for (QWidget* field : wheel_fields) {
-        field->setFocusPolicy(Qt::StrongFocus);
-        field->installEventFilter(wheel_guard);
+    // The wheel scrolls the column; it never changes an amount (the spin
+    // boxes pass it on themselves) or a choice.
+    for (QWidget* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
+                           amazon_fee_basis_mode_combo, amazon_profit_mode_combo, preset_combo}) {
+        pass_wheel_to_parent(combo);
     }
 
     channel_hint = new QLabel(channel_hint_text(_channel), this);
@@ -1199,13 +1178,22 @@ void CalculationTab::_handle_save_preset() {
     if (name.isEmpty()) {
         const std::optional<QString> answer =
             dialogs().get_text(this, QStringLiteral("Preset speichern"),
-                               QStringLiteral("Wie soll das Preset heißen?"),
-                               preset_combo->currentText().trimmed());
+                               QStringLiteral("Wie soll das Preset heißen?"), QString());
         if (!answer) return;
         name = answer->trimmed();
     }
     if (name.isEmpty()) {
         _show_error(QStringLiteral("Bitte einen Presetnamen eingeben."));
+        return;
+    }
+    if (name == PRESET_PLACEHOLDER) {
+        _show_error(QStringLiteral("'%1' ist kein gültiger Presetname.").arg(PRESET_PLACEHOLDER));
+        return;
+    }
+    // Item 0 is the placeholder; the presets follow it.
+    if (preset_combo->findText(name) > 0 &&
+        !dialogs().ask_yes_no(this, QStringLiteral("Preset speichern"),
+                              QStringLiteral("Preset '%1' überschreiben?").arg(name))) {
         return;
     }
     const Decimal& zero = zero_two_places();

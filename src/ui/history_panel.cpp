@@ -103,24 +103,31 @@ HistoryPanel::HistoryPanel(QWidget* parent)
 }
 
 void HistoryPanel::set_calculations(const std::vector<SavedCalculation>& calculations) {
+    // The selection stands for a calculation, not for a row number: it
+    // follows that calculation to its new row, or goes when it is not listed.
+    std::optional<std::int64_t> selected_id;
+    if (const std::optional<int> row = _selected_row();
+        row && *row >= 0 && *row < static_cast<int>(_calculations.size())) {
+        selected_id = _calculations[static_cast<std::size_t>(*row)].calculation_id;
+    }
+
     // The records cannot be assigned; take a fresh copy of the list.
     std::vector<SavedCalculation> copy(calculations);
     _calculations.swap(copy);
 
-    // Rows beyond the new length go with their selection. Qt would move a
-    // single selection from a removed current row onto a remaining one, so
-    // such a current row is let go of first; the selection stays as it is.
+    table->selectionModel()->clear();
     const int row_count = static_cast<int>(_calculations.size());
-    if (table->currentRow() >= row_count) {
-        table->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
     table->setRowCount(row_count);
+    std::optional<int> selected_row;
     for (int row = 0; row < row_count; ++row) {
-        const std::array<QString, COLUMN_COUNT> texts = _row_texts(_calculations[row]);
+        const SavedCalculation& saved = _calculations[static_cast<std::size_t>(row)];
+        const std::array<QString, COLUMN_COUNT> texts = _row_texts(saved);
         for (int column = 0; column < COLUMN_COUNT; ++column) {
             table->setItem(row, column, new QTableWidgetItem(texts[column]));
         }
+        if (selected_id && !selected_row && saved.calculation_id == selected_id) selected_row = row;
     }
+    if (selected_row) table->selectRow(*selected_row);
     _update_button_state();
 }
 

@@ -23,8 +23,9 @@ class HistoryPanel : public QGroupBox {
 public:
     explicit HistoryPanel(QWidget* parent = nullptr);
 
-    // Shows `calculations` in the given order, one row each. The selection is
-    // kept by row number.
+    // Shows `calculations` in the given order, one row each. A selected
+    // calculation stays selected by its id wherever its row now is; when it
+    // is no longer listed, nothing is selected.
     void set_calculations(const std::vector<gewinnrechner::SavedCalculation>& calculations);
 
     // The list last handed to set_calculations, in display order.

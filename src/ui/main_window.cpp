@@ -1,9 +1,11 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -14,11 +16,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "domain/formatting.h"
+#include "ui/button_keys.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
 #include "ui/history_panel.h"
 #include "ui/theme.h"
+#include "ui/wheel_guard.h"
 
 namespace gewinnrechner {
 
@@ -35,6 +40,24 @@ QString native_path(const std::filesystem::path& path) {
 QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel]); }
 
 QString error_text(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// The file to export to: a name typed without an extension gets ".csv", any
+// other extension stays. The file dialog asked about replacing the name as
+// typed only, so an existing file of the completed name is asked about here.
+// Empty when the user keeps that file.
+QString csv_export_path(QWidget* parent, const QString& chosen) {
+    if (!QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    const QString path =
+        chosen + (chosen.endsWith(u'.') ? QStringLiteral("csv") : QStringLiteral(".csv"));
+    if (QFileInfo::exists(path) &&
+        !dialogs().ask_yes_no(parent, QStringLiteral("CSV exportieren"),
+                              QStringLiteral("Die Datei '%1' existiert bereits. Soll sie "
+                                             "überschrieben werden?")
+                                  .arg(QFileInfo(path).fileName()))) {
+        return {};
+    }
+    return path;
+}
 
 }  // namespace
 
@@ -59,6 +82,7 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     _connect_signals();
     _load_initial_data();
     _persist_last_inputs_enabled = true;
+    press_focused_buttons_on_return(this);
     statusBar()->showMessage(QStringLiteral("Datenbank: ") + native_path(repository.database.database_path),
                              8000);
 }
@@ -66,12 +90,17 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
 void MainWindow::_build_toolbar() {
     auto* toolbar = new QToolBar(QStringLiteral("Ansicht"), this);
     toolbar->setMovable(false);
+    // The toolbar holds the theme choice: it cannot be hidden, so neither it
+    // nor the window offers the context menu that would hide it.
+    toolbar->toggleViewAction()->setVisible(false);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar->addWidget(new QLabel(QStringLiteral("Thema: ")));
     for (const auto& [key, label] : THEME_OPTIONS) {
         theme_combo->addItem(from_utf8(label), from_utf8(key));
     }
     const int index = theme_combo->findData(QString::fromStdString(repository.get_theme()));
     if (index >= 0) theme_combo->setCurrentIndex(index);
+    pass_wheel_to_parent(theme_combo);  // a wheel turn must not switch the look
     toolbar->addWidget(theme_combo);
     toolbar->addSeparator();
     toolbar->addWidget(new QLabel(QStringLiteral("Lokale Speicherung ohne Cloud")));
@@ -233,9 +262,8 @@ void MainWindow::_handle_default_vat_changed(const Decimal& value) {
         _show_error(QStringLiteral("Standard-Umsatzsteuer speichern"), error_text(error));
         return;
     }
-    const Decimal two_places = value.quantize(MONEY_QUANTIZER, Rounding::HALF_EVEN);
-    statusBar()->showMessage(QStringLiteral("Standard-Umsatzsteuer auf %1 % gesetzt.")
-                                 .arg(QString::fromStdString(two_places.to_string())),
+    statusBar()->showMessage(QStringLiteral("Standard-Umsatzsteuer auf %1 gesetzt.")
+                                 .arg(QString::fromStdString(format_percent(value))),
                              6000);
 }
 
@@ -243,9 +271,11 @@ void MainWindow::_handle_export() {
     const QString file_name = QDateTime::currentDateTime().toString(
         QStringLiteral("'berechnungen-'yyyyMMdd-HHmmss'.csv'"));
     const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
-    const QString chosen = dialogs().get_save_file_name(
+    QString chosen = dialogs().get_save_file_name(
         this, QStringLiteral("Berechnungen nach CSV exportieren"), default_path,
         QStringLiteral("CSV-Datei (*.csv)"));
+    if (chosen.isEmpty()) return;
+    chosen = csv_export_path(this, chosen);
     if (chosen.isEmpty()) return;
     std::filesystem::path written;
     try {

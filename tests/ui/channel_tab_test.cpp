@@ -49,7 +49,12 @@ public:
         initial_text = text;
         return answer;
     }
-    bool ask_yes_no(QWidget*, const QString&, const QString&) override { return false; }
+    bool ask_yes_no(QWidget*, const QString& t, const QString& text) override {
+        questions.append(t + QLatin1Char('|') + text);
+        return yes;
+    }
+    bool yes = false;
+    QStringList questions;
     QString get_save_file_name(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
@@ -439,7 +444,8 @@ private slots:
 
     void wheel_passes_over_unfocused_fields() {
         // Scrolling the form with the wheel must not change a field that the
-        // pointer passes over; a focused field takes the wheel as usual.
+        // pointer passes over, nor a focused one (the column scrolls instead:
+        // amount_entry_test).
         auto tab = make_tab(Channel::AMAZON);
         tab->show();
         QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
@@ -465,8 +471,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(tab.get()));
         spin->setFocus();
         QVERIFY(spin->hasFocus());
-        turn_wheel();
-        QCOMPARE(spin->value(), 8.1);
+        QVERIFY(!turn_wheel());
+        QCOMPARE(spin->value(), 8.0);
     }
 
     void tab_key_follows_the_form() {
@@ -1184,18 +1190,77 @@ private slots:
         QVERIFY(!preset.preset_id.has_value());
     }
 
-    void dialog_offers_the_list_text() {
+    void name_dialog_starts_empty() {
         FakeDialogs fake;
         const ScopedDialogProvider scoped(fake);
         auto tab = make_tab(Channel::EBAY);
         tab->refresh_presets({ebay_preset("Alpha", 1)});
         QTest::mouseClick(tab->save_preset_button, Qt::LeftButton);
-        QCOMPARE(fake.initial_text, QString("- Preset wählen -"));
+        QCOMPARE(fake.initial_text, QString());
         tab->preset_combo->setCurrentIndex(1);
         tab->preset_name_input->clear();
         QTest::mouseClick(tab->save_preset_button, Qt::LeftButton);
-        QCOMPARE(fake.initial_text, QString("Alpha"));
+        QCOMPARE(fake.initial_text, QString());
         QCOMPARE(fake.text_requests, 2);
+    }
+
+    void saving_under_a_listed_name_data() {
+        QTest::addColumn<QString>("typed_name");  // empty: asked for in the dialog
+        QTest::addColumn<QString>("dialog_answer");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");  // empty: none asked
+        QTest::addColumn<QString>("saved_name");  // empty: nothing emitted
+        QTest::addColumn<QString>("message");
+        const QString start = CalculationTab::START_HINT;
+        const QString refused = "'- Preset wählen -' ist kein gültiger Presetname.";
+        QTest::newRow("new name") << "Gamma" << "" << false << "" << "Gamma" << start;
+        QTest::newRow("listed name, yes") << "Alpha" << "" << true
+                                          << "Preset speichern|Preset 'Alpha' überschreiben?"
+                                          << "Alpha" << start;
+        QTest::newRow("listed name, no") << " Beta " << "" << false
+                                         << "Preset speichern|Preset 'Beta' überschreiben?" << ""
+                                         << start;
+        QTest::newRow("listed name from the dialog, no")
+            << "" << "Alpha" << false << "Preset speichern|Preset 'Alpha' überschreiben?" << ""
+            << start;
+        QTest::newRow("another case is another name") << "alpha" << "" << false << "" << "alpha"
+                                                      << start;
+        QTest::newRow("placeholder typed") << "- Preset wählen -" << "" << true << "" << ""
+                                           << refused;
+        QTest::newRow("placeholder in the dialog") << "" << " - Preset wählen - " << true << ""
+                                                   << "" << refused;
+    }
+
+    void saving_under_a_listed_name() {
+        QFETCH(QString, typed_name);
+        QFETCH(QString, dialog_answer);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, saved_name);
+        QFETCH(QString, message);
+        FakeDialogs fake;
+        fake.answer = dialog_answer;
+        fake.yes = yes;
+        const ScopedDialogProvider scoped(fake);
+        auto tab = make_tab(Channel::EBAY);
+        tab->show();
+        tab->refresh_presets({ebay_preset("Alpha", 1), ebay_preset("Beta", 2)});
+        QSignalSpy saves(tab.get(), &CalculationTab::preset_save_requested);
+
+        tab->preset_name_input->setFocus();
+        for (const QChar c : typed_name) {  // key by key, umlauts too
+            QTest::sendKeyEvent(QTest::Click, tab->preset_name_input, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        }
+        QCOMPARE(tab->preset_name_input->text(), typed_name);
+        QTest::mouseClick(tab->save_preset_button, Qt::LeftButton);
+
+        QCOMPARE(fake.questions, question.isEmpty() ? QStringList() : QStringList{question});
+        QCOMPARE(tab->validation_label->text(), message);
+        QCOMPARE(saves.count(), saved_name.isEmpty() ? 0 : 1);
+        if (!saved_name.isEmpty()) {
+            QCOMPARE(QString::fromStdString(arg<Preset>(saves, 0, 0).name), saved_name);
+        }
     }
 
     void default_vat_request() {

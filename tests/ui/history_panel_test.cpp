@@ -1,6 +1,6 @@
 // The history panel: cell texts of saved calculations, the load button's
 // state, loading by button and double click, the refresh and export
-// requests, and refilling while a row is selected.
+// requests, and refilling while a calculation is selected.
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,7 +94,8 @@ private slots:
     void double_click_loads_the_row_under_the_pointer();
     void load_button_emits_the_selected_row_and_nothing_without_one();
     void refresh_and_export_emit_with_and_without_rows();
-    void refill_keeps_the_selected_row_number();
+    void refill_keeps_the_selected_calculation_data();
+    void refill_keeps_the_selected_calculation();
 };
 
 void HistoryPanelTest::construction_builds_an_empty_list_with_its_controls() {
@@ -248,34 +249,57 @@ void HistoryPanelTest::refresh_and_export_emit_with_and_without_rows() {
     QCOMPARE(load.count(), 0);
 }
 
-void HistoryPanelTest::refill_keeps_the_selected_row_number() {
-    HistoryPanel panel;
-    std::vector<SavedCalculation> list = two_calculations();
-    panel.set_calculations(list);
-    panel.table->selectRow(1);
+void HistoryPanelTest::refill_keeps_the_selected_calculation_data() {
+    QTest::addColumn<int>("clicked_row");  // -1: none; rows show ids 2, 1
+    QTest::addColumn<QList<int>>("refilled_ids");
+    QTest::addColumn<int>("selected_row");  // -1: none
+    QTest::newRow("a new one first") << 1 << QList<int>{3, 2, 1} << 2;
+    QTest::newRow("the same list") << 0 << QList<int>{2, 1} << 0;
+    QTest::newRow("order reversed") << 0 << QList<int>{1, 2} << 1;
+    QTest::newRow("selected one gone") << 1 << QList<int>{3, 2} << -1;
+    QTest::newRow("selected one gone, same length") << 0 << QList<int>{3, 1} << -1;
+    QTest::newRow("emptied") << 0 << QList<int>{} << -1;
+    QTest::newRow("nothing selected") << -1 << QList<int>{3, 2, 1} << -1;
+}
 
-    // A new calculation was stored: it comes first, the others move down.
+void HistoryPanelTest::refill_keeps_the_selected_calculation() {
+    QFETCH(int, clicked_row);
+    QFETCH(QList<int>, refilled_ids);
+    QFETCH(int, selected_row);
+    HistoryPanel panel;
+    panel.resize(900, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.set_calculations(two_calculations());
+    if (clicked_row >= 0) {
+        QTest::mouseClick(panel.table->viewport(), Qt::LeftButton, {},
+                          panel.table->visualItemRect(panel.table->item(clicked_row, 1)).center());
+        QCOMPARE(panel.table->selectedItems().size(), 7);
+    }
+
     std::vector<SavedCalculation> refilled;
-    refilled.push_back(make_saved(3, Channel::AMAZON, "Kratzbaum", at(6, 3, 2026, 10, 0), "4.00", "12.00"));
-    for (const SavedCalculation& saved : list) refilled.push_back(saved);
+    for (const int id : refilled_ids) {
+        refilled.push_back(make_saved(id, id == 3 ? Channel::AMAZON : Channel::EBAY,
+                                      "Nr. " + std::to_string(id), at(6, 3, 2026, 10, id), "4.00",
+                                      "12.00"));
+    }
     panel.set_calculations(refilled);
 
-    QCOMPARE(panel.table->rowCount(), 3);
+    QCOMPARE(panel.table->rowCount(), static_cast<int>(refilled.size()));
     const QList<QTableWidgetItem*> selected = panel.table->selectedItems();
+    QSignalSpy loads(&panel, &HistoryPanel::load_requested);
+    QTest::mouseClick(panel.load_button, Qt::LeftButton);
+    if (selected_row < 0) {
+        QVERIFY(selected.isEmpty());
+        QVERIFY(!panel.load_button->isEnabled());
+        QCOMPARE(loads.count(), 0);
+        return;
+    }
     QCOMPARE(selected.size(), 7);
-    for (const QTableWidgetItem* item : selected) QCOMPARE(item->row(), 1);
+    for (const QTableWidgetItem* item : selected) QCOMPARE(item->row(), selected_row);
     QVERIFY(panel.load_button->isEnabled());
-    QCOMPARE(row_texts(panel.table, 1).at(2), QStringLiteral("eBay"));
-
-    QSignalSpy spy(&panel, &HistoryPanel::load_requested);
-    panel.load_button->click();
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).value<SavedCalculation>(), refilled[1]);
-
-    // A shorter refill drops the selected row.
-    panel.set_calculations({refilled[0]});
-    QVERIFY(panel.table->selectedItems().isEmpty());
-    QVERIFY(!panel.load_button->isEnabled());
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(loads.at(0).at(0).value<SavedCalculation>(), refilled[static_cast<std::size_t>(selected_row)]);
 }
 
 QTEST_MAIN(HistoryPanelTest)

@@ -254,7 +254,7 @@ private slots:
         type_value(shop->vat_input, QStringLiteral("7,00"));
         QTest::mouseClick(shop->default_vat_button, Qt::LeftButton);
         QCOMPARE(window->statusBar()->currentMessage(),
-                 QStringLiteral("Standard-Umsatzsteuer auf 7.00 % gesetzt."));
+                 QStringLiteral("Standard-Umsatzsteuer auf 7,00 % gesetzt."));
         QCOMPARE(repository_->get_setting("default_vat_rate"), std::optional<std::string>("7.00"));
         QCOMPARE(tab(*window, Channel::EBAY)->vat_input->value(), 19.0);
     }
