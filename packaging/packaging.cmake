@@ -92,5 +92,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # its platform plugins at run time, which dpkg-shlibdeps cannot see; the icons
 # go into the hicolor theme.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, hicolor-icon-theme")
 include(CPack)
