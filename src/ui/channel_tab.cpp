@@ -23,6 +23,7 @@
 
 #include "domain/formatting.h"
 #include "ui/dialogs.h"
+#include "ui/tab_layout.h"
 
 namespace gewinnrechner {
 
@@ -636,21 +637,31 @@ void CalculationTab::_set_row_visibility(RowStore& store, const std::string& key
 }
 
 void CalculationTab::_build_ui() {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(16);
+    layout->setSpacing(8);
 
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(16);
     form_scroll_area = make_column_scroll_area(this, _build_form_column());
     result_scroll_area = make_column_scroll_area(this, _build_result_column());
-    layout->addWidget(form_scroll_area, 2);
-    layout->addWidget(result_scroll_area, 2);
+    // The form needs the wider column: captions, fields and the preset buttons.
+    columns->addWidget(form_scroll_area, 5);
+    columns->addWidget(result_scroll_area, 4);
+    layout->addLayout(columns, 1);
+    // Outside the scrolled columns: the save button and every message of the
+    // tab stay in view at any scroll position and window height.
+    action_bar = build_action_bar(default_vat_button, validation_label, save_button);
+    layout->addWidget(action_bar);
 
     _set_tab_order();
 
     // Whatever this channel did not place is still a direct child of the tab:
     // it keeps its value but is never shown.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != form_scroll_area && child != result_scroll_area) child->hide();
+        if (child != form_scroll_area && child != result_scroll_area && child != action_bar) {
+            child->hide();
+        }
     }
 }
 
@@ -659,8 +670,8 @@ void CalculationTab::_build_ui() {
 void CalculationTab::_set_tab_order() {
     std::vector<QWidget*> order;
     if (!_is_shop) {
-        order.insert(order.end(), {preset_combo, preset_name_input, load_preset_button,
-                                   save_preset_button, delete_preset_button});
+        order.insert(order.end(), {preset_combo, load_preset_button, delete_preset_button,
+                                   preset_name_input, save_preset_button});
     }
     for (int row = 0; row < input_form->rowCount(); ++row) {
         if (QLayoutItem* item = input_form->itemAt(row, QFormLayout::FieldRole)) {
@@ -684,29 +695,16 @@ QWidget* CalculationTab::_build_form_column() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    layout->addWidget(channel_hint);
-    if (_is_amazon) layout->addWidget(amazon_mode_hint);
-
     if (!_is_shop) {
-        preset_group = new QGroupBox(QStringLiteral("Presets"));
-        auto* grid = new QGridLayout(preset_group);
-        grid->setContentsMargins(14, 18, 14, 14);
-        grid->setHorizontalSpacing(10);
-        grid->setVerticalSpacing(10);
-        grid->addWidget(new QLabel(QStringLiteral("Vorhandene Presets")), 0, 0);
-        grid->addWidget(preset_combo, 0, 1, 1, 2);
-        grid->addWidget(new QLabel(QStringLiteral("Presetname")), 1, 0);
-        grid->addWidget(preset_name_input, 1, 1, 1, 2);
-        grid->addWidget(load_preset_button, 2, 0);
-        grid->addWidget(save_preset_button, 2, 1);
-        grid->addWidget(delete_preset_button, 2, 2);
+        preset_group = build_preset_group({preset_combo, preset_name_input, load_preset_button,
+                                           save_preset_button, delete_preset_button});
         layout->addWidget(preset_group);
     }
 
     input_group = new QGroupBox(QStringLiteral("Eingaben"));
     input_form = new QFormLayout(input_group);
-    input_form->setContentsMargins(14, 18, 14, 14);
-    input_form->setVerticalSpacing(10);
+    input_form->setContentsMargins(14, 16, 14, 12);
+    input_form->setVerticalSpacing(6);
     input_form->setHorizontalSpacing(18);
     input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -748,9 +746,9 @@ QWidget* CalculationTab::_build_form_column() {
         layout->addWidget(ebay_advanced_input_button);
         ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
         auto* advanced_form = new QFormLayout(ebay_advanced_group);
-        advanced_form->setSpacing(10);
+        advanced_form->setSpacing(6);
         // Same frame and caption column as "Eingaben" above, so the fields line up.
-        advanced_form->setContentsMargins(14, 18, 14, 14);
+        advanced_form->setContentsMargins(14, 16, 14, 12);
         advanced_form->setHorizontalSpacing(18);
         advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -762,13 +760,9 @@ QWidget* CalculationTab::_build_form_column() {
         layout->addWidget(ebay_advanced_group);
     }
 
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(default_vat_button);
-    actions->addStretch();
-    actions->addWidget(save_button);
-    layout->addLayout(actions);
-
-    layout->addWidget(validation_label);
+    // The explanations follow the form, so the fields start at the top.
+    if (_is_amazon) layout->addWidget(amazon_mode_hint);
+    layout->addWidget(channel_hint);
     layout->addStretch();
     return column;
 }
