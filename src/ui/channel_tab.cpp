@@ -40,7 +40,7 @@ constexpr double VAT_MAXIMUM = 99.99;
 constexpr double PERCENT_MAXIMUM = 100.00;
 constexpr int FIELD_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_MINIMUM_WIDTH = 180;
-constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 270;
+constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
 
 const char* const PROFIT_POSITIVE_COLOR = "#2e7d32";
 const char* const PROFIT_NEGATIVE_COLOR = "#b33a3a";
@@ -792,7 +792,8 @@ QGroupBox* CalculationTab::_build_result_group() {
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
-    result_form->setVerticalSpacing(10);
+    // Close rows: the shop's sixteen results fit a full-HD window unscrolled.
+    result_form->setVerticalSpacing(6);
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -837,7 +838,7 @@ QWidget* CalculationTab::_build_summary_panel() {
 QGroupBox* CalculationTab::_build_ebay_details_group() {
     ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"));
     auto* form = new QFormLayout(ebay_details_group);
-    form->setSpacing(10);
+    form->setSpacing(4);
     // Same frame and column spacing as the "Ergebnis" box above.
     form->setContentsMargins(14, 18, 14, 14);
     form->setHorizontalSpacing(18);

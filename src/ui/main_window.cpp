@@ -19,6 +19,7 @@
 #include "ui/dialogs.h"
 #include "ui/history_panel.h"
 #include "ui/theme.h"
+#include "ui/window_geometry.h"
 
 namespace gewinnrechner {
 
@@ -55,6 +56,7 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     _build_toolbar();
     _build_tabs();
     _build_layout();
+    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
     _apply_window_style();
     _connect_signals();
     _load_initial_data();
