@@ -42,9 +42,6 @@ constexpr int FIELD_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
 
-const char* const PROFIT_POSITIVE_COLOR = "#2e7d32";
-const char* const PROFIT_NEGATIVE_COLOR = "#b33a3a";
-
 // The widest text a summary card has to hold without cutting it off.
 const QString WIDEST_SUMMARY_TEXT = QStringLiteral("-99.999.999,99 €");
 
@@ -101,14 +98,14 @@ void set_style_hook_name(QWidget* widget, const QString& name) {
     repolish(widget);
 }
 
-void set_style_hook_state(QWidget* widget, const QString& state) {
-    if (widget->property("state").toString() == state) return;
-    widget->setProperty("state", state);
+void set_style_hook_property(QWidget* widget, const char* name, const QString& value) {
+    if (widget->property(name).toString() == value) return;
+    widget->setProperty(name, value);
     repolish(widget);
 }
 
-void set_own_style_sheet(QWidget* widget, const QString& sheet) {
-    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+void set_style_hook_state(QWidget* widget, const QString& state) {
+    set_style_hook_property(widget, "state", state);
 }
 
 // A row caption: word-wrapped, but asking for one line up to a sensible width,
@@ -1053,11 +1050,10 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
 
     // A profit of exactly zero (also a zero with a minus sign) counts as positive.
     const bool positive = !(result.profit_eur < Decimal(0));
-    const QString profit_style = QStringLiteral("font-weight: 600; color: %1;")
-                                     .arg(QLatin1String(positive ? PROFIT_POSITIVE_COLOR
-                                                                 : PROFIT_NEGATIVE_COLOR));
+    // The window's style sheet colours them for its look, by their tone.
+    const QString tone = positive ? QStringLiteral("positive") : QStringLiteral("negative");
     for (const char* key : {"profit_eur", "profit_margin", "markup"}) {
-        set_own_style_sheet(result_labels.at(key), profit_style);
+        set_style_hook_property(result_labels.at(key), "tone", tone);
     }
 
     // The window's style sheet picks the summary values by object name; each
@@ -1076,7 +1072,7 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
 void CalculationTab::_reset_result_labels() {
     for (const auto& [key, label] : result_labels) {
         label->setText(QStringLiteral("-"));
-        set_own_style_sheet(label, QString());
+        set_style_hook_property(label, "tone", QString());
     }
     for (const auto& [key, label] : summary_labels) {
         label->setText(QStringLiteral("-"));
