@@ -782,7 +782,7 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_group = new QGroupBox(QStringLiteral("Ergebnis"));
     result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(result_group);
-    layout->setContentsMargins(14, 18, 14, 14);
+    layout->setContentsMargins(14, 16, 14, 10);
     layout->setSpacing(12);
     layout->addWidget(_build_summary_panel());
 
@@ -790,7 +790,7 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
     // Close rows: the shop's sixteen results fit a full-HD window unscrolled.
-    result_form->setVerticalSpacing(6);
+    result_form->setVerticalSpacing(5);
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -817,7 +817,7 @@ QWidget* CalculationTab::_build_summary_panel() {
         auto* card = new QFrame;
         card->setObjectName(QStringLiteral("summaryCard"));
         auto* card_layout = new QVBoxLayout(card);
-        card_layout->setContentsMargins(12, 10, 12, 10);
+        card_layout->setContentsMargins(12, 8, 12, 8);
         card_layout->setSpacing(4);
         auto* caption = new QLabel(summary_caption(_channel, key));
         caption->setObjectName(QStringLiteral("summaryCaption"));

@@ -25,7 +25,7 @@ constexpr int LARGEST_COORDINATE = 100000;
 // Below this splitter height the tabs keep all but a short history.
 constexpr int FULL_HEIGHT_SPLITTER = 800;
 constexpr int SHORT_HISTORY_HEIGHT = 190;
-constexpr double HISTORY_SHARE = 0.30;
+constexpr double HISTORY_SHARE = 0.32;
 constexpr int SAVE_DELAY_MS = 500;
 // The geometry kept is the content's; the window manager's frame around it
 // (mostly a title bar above) must stay on the screen too.
