@@ -160,7 +160,7 @@ const std::array<StyleRule, 41> STYLE_RULES{{
      "background: #4a5565; color: #c5d0da"},
     // The focus mark: a ring of strong contrast to the button and to what
     // surrounds it. Its width replaces padding, so the button keeps its size.
-    {"QPushButton:focus", "padding: 6px 12px",
+    {"QPushButton:focus", "padding: 6px 12px; outline: none",
      "border: 2px solid #08141c",
      "border: 2px solid #ffe08a"},
     {"QPushButton[buttonStyle=\"secondary\"]:focus, QPushButton[buttonStyle=\"quiet\"]:focus",
