@@ -1,7 +1,10 @@
 // Renders the main window to PNG files, offscreen: on a fresh store and after
-// a few calculations, in the light and the dark theme.
+// a few calculations, every tab (Amazon in FBM and in FBA mode), in the light
+// and the dark theme, at each window size given (default 1160x720 and
+// 1920x1080, the latter the client area of a maximised window on a full-HD
+// screen).
 //
-//   render_main_window OUTPUT_DIR
+//   render_main_window OUTPUT_DIR [WIDTHxHEIGHT ...]
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,25 +71,45 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
+    QList<QSize> sizes;
+    for (int index = 2; index < argc; ++index) {
+        const QStringList parts = QString::fromLocal8Bit(argv[index]).split(u'x');
+        if (parts.size() == 2) sizes << QSize(parts[0].toInt(), parts[1].toInt());
+    }
+    if (sizes.isEmpty()) sizes = {QSize(1160, 720), QSize(1920, 1080)};
 
     bool ok = true;
-    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        QTemporaryDir dir;
-        AppRepository repository(std::filesystem::path(dir.path().toStdString()));
-        repository.set_theme(theme.toStdString());
-        apply_theme(application, theme);
-        auto window = std::make_unique<MainWindow>(repository);
-        window->show();
-        ok &= render(*window, out + QStringLiteral("/main-window-fresh-%1.png").arg(theme));
-        fill_examples(*window);
-        window->tab_widget->setCurrentIndex(1);
-        ok &= render(*window, out + QStringLiteral("/main-window-ebay-%1.png").arg(theme));
-        window->tab_widget->setCurrentIndex(0);
-        ok &= render(*window, out + QStringLiteral("/main-window-shop-%1.png").arg(theme));
-        window->tab_widget->setCurrentIndex(2);
-        ok &= render(*window, out + QStringLiteral("/main-window-amazon-%1.png").arg(theme));
-        window->tab_widget->setCurrentIndex(3);
-        ok &= render(*window, out + QStringLiteral("/main-window-comparison-%1.png").arg(theme));
+    for (const QSize& size : sizes) {
+        const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            QTemporaryDir dir;
+            AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+            repository.set_theme(theme.toStdString());
+            apply_theme(application, theme);
+            auto window = std::make_unique<MainWindow>(repository);
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(size);
+            window->show();
+            auto name = [&](const char* view) {
+                return out + QStringLiteral("/main-window-%1-%2-%3.png")
+                                 .arg(QLatin1String(view), theme, suffix);
+            };
+            ok &= render(*window, name("fresh"));
+            fill_examples(*window);
+            window->tab_widget->setCurrentIndex(1);
+            ok &= render(*window, name("ebay"));
+            window->tab_widget->setCurrentIndex(0);
+            ok &= render(*window, name("shop"));
+            window->tab_widget->setCurrentIndex(2);
+            ok &= render(*window, name("amazon-fbm"));
+            CalculationTab* amazon = window->channel_tabs.at(Channel::AMAZON);
+            amazon->amazon_fulfillment_mode_combo->setCurrentIndex(1);
+            set_value(amazon->amazon_fba_fulfillment_input, 3.35);
+            set_value(amazon->amazon_fba_storage_input, 0.12);
+            ok &= render(*window, name("amazon-fba"));
+            window->tab_widget->setCurrentIndex(3);
+            ok &= render(*window, name("comparison"));
+        }
     }
     return ok ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "ui/amount_spin_box.h"
 #include "ui/dialogs.h"
 #include "ui/wheel_guard.h"
+#include "ui/tab_layout.h"
 
 namespace gewinnrechner {
 
@@ -40,10 +41,7 @@ constexpr double VAT_MAXIMUM = 99.99;
 constexpr double PERCENT_MAXIMUM = 100.00;
 constexpr int FIELD_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_MINIMUM_WIDTH = 180;
-constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 270;
-
-const char* const PROFIT_POSITIVE_COLOR = "#2e7d32";
-const char* const PROFIT_NEGATIVE_COLOR = "#b33a3a";
+constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
 
 // The widest text a summary card has to hold without cutting it off.
 const QString WIDEST_SUMMARY_TEXT = QStringLiteral("-99.999.999,99 €");
@@ -101,14 +99,14 @@ void set_style_hook_name(QWidget* widget, const QString& name) {
     repolish(widget);
 }
 
-void set_style_hook_state(QWidget* widget, const QString& state) {
-    if (widget->property("state").toString() == state) return;
-    widget->setProperty("state", state);
+void set_style_hook_property(QWidget* widget, const char* name, const QString& value) {
+    if (widget->property(name).toString() == value) return;
+    widget->setProperty(name, value);
     repolish(widget);
 }
 
-void set_own_style_sheet(QWidget* widget, const QString& sheet) {
-    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+void set_style_hook_state(QWidget* widget, const QString& state) {
+    set_style_hook_property(widget, "state", state);
 }
 
 // A row caption: word-wrapped, but asking for one line up to a sensible width,
@@ -615,21 +613,31 @@ void CalculationTab::_set_row_visibility(RowStore& store, const std::string& key
 }
 
 void CalculationTab::_build_ui() {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(16);
+    layout->setSpacing(8);
 
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(16);
     form_scroll_area = make_column_scroll_area(this, _build_form_column());
     result_scroll_area = make_column_scroll_area(this, _build_result_column());
-    layout->addWidget(form_scroll_area, 2);
-    layout->addWidget(result_scroll_area, 2);
+    // The form needs the wider column: captions, fields and the preset buttons.
+    columns->addWidget(form_scroll_area, 5);
+    columns->addWidget(result_scroll_area, 4);
+    layout->addLayout(columns, 1);
+    // Outside the scrolled columns: the save button and every message of the
+    // tab stay in view at any scroll position and window height.
+    action_bar = build_action_bar(default_vat_button, validation_label, save_button);
+    layout->addWidget(action_bar);
 
     _set_tab_order();
 
     // Whatever this channel did not place is still a direct child of the tab:
     // it keeps its value but is never shown.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != form_scroll_area && child != result_scroll_area) child->hide();
+        if (child != form_scroll_area && child != result_scroll_area && child != action_bar) {
+            child->hide();
+        }
     }
 }
 
@@ -638,8 +646,8 @@ void CalculationTab::_build_ui() {
 void CalculationTab::_set_tab_order() {
     std::vector<QWidget*> order;
     if (!_is_shop) {
-        order.insert(order.end(), {preset_combo, preset_name_input, load_preset_button,
-                                   save_preset_button, delete_preset_button});
+        order.insert(order.end(), {preset_combo, load_preset_button, delete_preset_button,
+                                   preset_name_input, save_preset_button});
     }
     for (int row = 0; row < input_form->rowCount(); ++row) {
         if (QLayoutItem* item = input_form->itemAt(row, QFormLayout::FieldRole)) {
@@ -663,29 +671,16 @@ QWidget* CalculationTab::_build_form_column() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    layout->addWidget(channel_hint);
-    if (_is_amazon) layout->addWidget(amazon_mode_hint);
-
     if (!_is_shop) {
-        preset_group = new QGroupBox(QStringLiteral("Presets"));
-        auto* grid = new QGridLayout(preset_group);
-        grid->setContentsMargins(14, 18, 14, 14);
-        grid->setHorizontalSpacing(10);
-        grid->setVerticalSpacing(10);
-        grid->addWidget(new QLabel(QStringLiteral("Vorhandene Presets")), 0, 0);
-        grid->addWidget(preset_combo, 0, 1, 1, 2);
-        grid->addWidget(new QLabel(QStringLiteral("Presetname")), 1, 0);
-        grid->addWidget(preset_name_input, 1, 1, 1, 2);
-        grid->addWidget(load_preset_button, 2, 0);
-        grid->addWidget(save_preset_button, 2, 1);
-        grid->addWidget(delete_preset_button, 2, 2);
+        preset_group = build_preset_group({preset_combo, preset_name_input, load_preset_button,
+                                           save_preset_button, delete_preset_button});
         layout->addWidget(preset_group);
     }
 
     input_group = new QGroupBox(QStringLiteral("Eingaben"));
     input_form = new QFormLayout(input_group);
-    input_form->setContentsMargins(14, 18, 14, 14);
-    input_form->setVerticalSpacing(10);
+    input_form->setContentsMargins(14, 16, 14, 12);
+    input_form->setVerticalSpacing(6);
     input_form->setHorizontalSpacing(18);
     input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -727,9 +722,9 @@ QWidget* CalculationTab::_build_form_column() {
         layout->addWidget(ebay_advanced_input_button);
         ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
         auto* advanced_form = new QFormLayout(ebay_advanced_group);
-        advanced_form->setSpacing(10);
+        advanced_form->setSpacing(6);
         // Same frame and caption column as "Eingaben" above, so the fields line up.
-        advanced_form->setContentsMargins(14, 18, 14, 14);
+        advanced_form->setContentsMargins(14, 16, 14, 12);
         advanced_form->setHorizontalSpacing(18);
         advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -741,13 +736,9 @@ QWidget* CalculationTab::_build_form_column() {
         layout->addWidget(ebay_advanced_group);
     }
 
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(default_vat_button);
-    actions->addStretch();
-    actions->addWidget(save_button);
-    layout->addLayout(actions);
-
-    layout->addWidget(validation_label);
+    // The explanations follow the form, so the fields start at the top.
+    if (_is_amazon) layout->addWidget(amazon_mode_hint);
+    layout->addWidget(channel_hint);
     layout->addStretch();
     return column;
 }
@@ -770,14 +761,15 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_group = new QGroupBox(QStringLiteral("Ergebnis"));
     result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(result_group);
-    layout->setContentsMargins(14, 18, 14, 14);
+    layout->setContentsMargins(14, 16, 14, 10);
     layout->setSpacing(12);
     layout->addWidget(_build_summary_panel());
 
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
-    result_form->setVerticalSpacing(10);
+    // Close rows: the shop's sixteen results fit a full-HD window unscrolled.
+    result_form->setVerticalSpacing(5);
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -804,7 +796,7 @@ QWidget* CalculationTab::_build_summary_panel() {
         auto* card = new QFrame;
         card->setObjectName(QStringLiteral("summaryCard"));
         auto* card_layout = new QVBoxLayout(card);
-        card_layout->setContentsMargins(12, 10, 12, 10);
+        card_layout->setContentsMargins(12, 8, 12, 8);
         card_layout->setSpacing(4);
         auto* caption = new QLabel(summary_caption(_channel, key));
         caption->setObjectName(QStringLiteral("summaryCaption"));
@@ -822,7 +814,7 @@ QWidget* CalculationTab::_build_summary_panel() {
 QGroupBox* CalculationTab::_build_ebay_details_group() {
     ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"));
     auto* form = new QFormLayout(ebay_details_group);
-    form->setSpacing(10);
+    form->setSpacing(4);
     // Same frame and column spacing as the "Ergebnis" box above.
     form->setContentsMargins(14, 18, 14, 14);
     form->setHorizontalSpacing(18);
@@ -1037,11 +1029,10 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
 
     // A profit of exactly zero (also a zero with a minus sign) counts as positive.
     const bool positive = !(result.profit_eur < Decimal(0));
-    const QString profit_style = QStringLiteral("font-weight: 600; color: %1;")
-                                     .arg(QLatin1String(positive ? PROFIT_POSITIVE_COLOR
-                                                                 : PROFIT_NEGATIVE_COLOR));
+    // The window's style sheet colours them for its look, by their tone.
+    const QString tone = positive ? QStringLiteral("positive") : QStringLiteral("negative");
     for (const char* key : {"profit_eur", "profit_margin", "markup"}) {
-        set_own_style_sheet(result_labels.at(key), profit_style);
+        set_style_hook_property(result_labels.at(key), "tone", tone);
     }
 
     // The window's style sheet picks the summary values by object name; each
@@ -1060,7 +1051,7 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
 void CalculationTab::_reset_result_labels() {
     for (const auto& [key, label] : result_labels) {
         label->setText(QStringLiteral("-"));
-        set_own_style_sheet(label, QString());
+        set_style_hook_property(label, "tone", QString());
     }
     for (const auto& [key, label] : summary_labels) {
         label->setText(QStringLiteral("-"));

@@ -123,6 +123,8 @@ public:
     // The two scrollable columns (form on the left, results on the right).
     QScrollArea* form_scroll_area = nullptr;
     QScrollArea* result_scroll_area = nullptr;
+    // Below both columns: default-VAT button, message line, save button.
+    QWidget* action_bar = nullptr;
 
 signals:
     void calculation_updated(gewinnrechner::Channel channel,

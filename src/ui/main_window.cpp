@@ -24,6 +24,7 @@
 #include "ui/history_panel.h"
 #include "ui/theme.h"
 #include "ui/wheel_guard.h"
+#include "ui/window_geometry.h"
 
 namespace gewinnrechner {
 
@@ -78,6 +79,7 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     _build_toolbar();
     _build_tabs();
     _build_layout();
+    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
     _apply_window_style();
     _connect_signals();
     _load_initial_data();

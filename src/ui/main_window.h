@@ -25,6 +25,7 @@ namespace gewinnrechner {
 class CalculationTab;
 class ComparisonTab;
 class HistoryPanel;
+class WindowGeometryKeeper;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     QTabWidget* tab_widget = nullptr;
     QComboBox* theme_combo = nullptr;
     QSplitter* splitter = nullptr;
+    // Restores and stores the window's size, position, state and splitter.
+    WindowGeometryKeeper* geometry_keeper = nullptr;
 
 private:
     void _build_toolbar();

@@ -4,6 +4,10 @@
 #include <QColor>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QEvent>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 
 namespace gewinnrechner {
 
@@ -32,9 +36,75 @@ void _append_declarations(QString& sheet, std::string_view declarations) {
     }
 }
 
+// Qt draws a placeholder in the field's text colour at half strength, which
+// on a light field is too pale to read. This filter gives every line edit's
+// placeholder the palest shade of its text colour that still reads at 4.5:1
+// on the field, whenever the field's palette changes (style sheet included).
+class PlaceholderContrast final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Polish) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) _keep_readable(edit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void _keep_readable(QLineEdit* edit) {
+        QPalette palette = edit->palette();
+        bool changed = false;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor wanted = readable_placeholder_color(palette.color(group, QPalette::Text),
+                                                             palette.color(group, QPalette::Base));
+            if (palette.color(group, QPalette::PlaceholderText) != wanted) {
+                palette.setColor(group, QPalette::PlaceholderText, wanted);
+                changed = true;
+            }
+        }
+        if (changed) edit->setPalette(palette);
+    }
+};
+
+double _relative_luminance(const QColor& color) {
+    auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
 }  // namespace
 
-const std::array<StyleRule, 36> STYLE_RULES{{
+double contrast_ratio(const QColor& foreground, const QColor& background) {
+    const QColor opaque = blend_over(foreground, background);
+    const double first = _relative_luminance(opaque);
+    const double second = _relative_luminance(background);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor blend_over(const QColor& color, const QColor& background) {
+    const double alpha = color.alphaF();
+    auto mix = [alpha](double top, double bottom) { return top * alpha + bottom * (1.0 - alpha); };
+    return QColor::fromRgbF(static_cast<float>(mix(color.redF(), background.redF())),
+                            static_cast<float>(mix(color.greenF(), background.greenF())),
+                            static_cast<float>(mix(color.blueF(), background.blueF())));
+}
+
+QColor readable_placeholder_color(const QColor& text, const QColor& base) {
+    const QColor solid_text(text.red(), text.green(), text.blue());
+    // From half strength towards the full text colour, in small steps.
+    for (int alpha = 128; alpha < 255; alpha += 8) {
+        QColor candidate = solid_text;
+        candidate.setAlpha(alpha);
+        const QColor opaque = blend_over(candidate, base);
+        if (contrast_ratio(opaque, base) >= MINIMUM_TEXT_CONTRAST + 0.05) return opaque;
+    }
+    return solid_text;
+}
+
+const std::array<StyleRule, 41> STYLE_RULES{{
     {"QMainWindow", "",
      "background: #f3f5f7; color: #1f2933",
      "background: #1c1f24; color: #e6edf3"},
@@ -53,7 +123,7 @@ const std::array<StyleRule, 36> STYLE_RULES{{
      "background: #ffffff; border: 1px solid #c8d1da; color: #1f2933; "
      "selection-background-color: #2f6f90",
      "background: #171b21; border: 1px solid #4b5563; color: #e6edf3; "
-     "selection-background-color: #4a88b3"},
+     "selection-background-color: #3a6f97"},
     {"QLineEdit:focus, QDoubleSpinBox:focus, QComboBox:focus", "",
      "border: 1px solid #3f7ca3",
      "border: 1px solid #6aa9d8"},
@@ -61,13 +131,13 @@ const std::array<StyleRule, 36> STYLE_RULES{{
      "color: #ffffff; border: none; border-radius: 8px; padding: 8px 14px; font-weight: 600; "
      "min-height: 18px",
      "background: #2f6f90",
-     "background: #4a88b3"},
+     "background: #3a6f97"},
     {"QPushButton:hover", "",
-     "background: #3a7ea1",
-     "background: #5b98c3"},
+     "background: #36799b",
+     "background: #43789f"},
     {"QPushButton:pressed", "",
      "background: #265d78",
-     "background: #3e769d"},
+     "background: #2f5f85"},
     {"QPushButton[buttonStyle=\"secondary\"]", "",
      "background: #eef3f7; color: #26465f; border: 1px solid #c6d3de",
      "background: #313845; color: #d9e5ef; border: 1px solid #445062"},
@@ -84,9 +154,21 @@ const std::array<StyleRule, 36> STYLE_RULES{{
     {"QPushButton[buttonStyle=\"quiet\"]", "",
      "background: #f4f7fa; color: #48657b; border: 1px solid #d4dbe3",
      "background: #2a303b; color: #c3d0db; border: 1px solid #3c4655"},
+    // A disabled button looks flat and grey but its text can still be read.
     {"QPushButton:disabled", "",
-     "background: #b7c3cf; color: #eef2f5",
+     "background: #e3e8ed; color: #55636f",
      "background: #4a5565; color: #c5d0da"},
+    // The focus mark: a ring of strong contrast to the button and to what
+    // surrounds it. Its width replaces padding, so the button keeps its size.
+    {"QPushButton:focus", "padding: 6px 12px; outline: none",
+     "border: 2px solid #08141c",
+     "border: 2px solid #ffe08a"},
+    {"QPushButton[buttonStyle=\"secondary\"]:focus, QPushButton[buttonStyle=\"quiet\"]:focus",
+     "padding: 7px 13px", "", ""},
+    // The dark danger button has no border of its own to give way.
+    {"QPushButton[buttonStyle=\"danger\"]:focus", "",
+     "padding: 7px 13px",
+     "padding: 6px 12px"},
     {"QTabWidget::pane", "border-radius: 12px; top: -1px",
      "border: 1px solid #d4dbe3; background: #ffffff",
      "border: 1px solid #3a4352; background: #242933"},
@@ -147,16 +229,29 @@ const std::array<StyleRule, 36> STYLE_RULES{{
     {"QLabel#summaryValueNegative", "font-size: 18px; font-weight: 700",
      "color: #b33a3a",
      "color: #ffb0aa"},
+    // Profit, margin and markup in the result rows, by the sign of the profit.
+    {"QLabel[tone=\"positive\"]", "font-weight: 600",
+     "color: #2e7d32",
+     "color: #8de1a4"},
+    {"QLabel[tone=\"negative\"]", "font-weight: 600",
+     "color: #b33a3a",
+     "color: #ffb0aa"},
 }};
 
 void apply_theme(QApplication& application, const QString& theme) {
+    const QString filter_name = QStringLiteral("placeholderContrast");
+    if (application.findChild<QObject*>(filter_name, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* filter = new PlaceholderContrast(&application);
+        filter->setObjectName(filter_name);
+        application.installEventFilter(filter);
+    }
     // A fresh Fusion style on every call; the application takes ownership.
     QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
     application.setStyle(style);
     if (_is_dark(theme)) {
         application.setPalette(_build_dark_palette());
     } else {
-        application.setPalette(style->standardPalette());
+        application.setPalette(_build_light_palette(style->standardPalette()));
     }
 }
 
@@ -172,6 +267,14 @@ QString build_stylesheet(const QString& theme) {
         sheet += QStringLiteral("}\n");
     }
     return sheet;
+}
+
+QPalette _build_light_palette(QPalette palette) {
+    // Fusion's own highlight carries white text at 3.7:1; the window's
+    // selection blue reads at 5.5:1.
+    palette.setColor(QPalette::Highlight, QColor(47, 111, 144));
+    palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    return palette;
 }
 
 QPalette _build_dark_palette() {

@@ -5,6 +5,7 @@
 // itself. "dark" gives the dark look; every other key, "system" included,
 // gives the light one.
 
+#include <QColor>
 #include <QPalette>
 #include <QString>
 #include <array>
@@ -36,14 +37,31 @@ struct StyleRule {
 // two equally specific rules win, so the order matters: the disabled button
 // rule follows the button variants, the variant rules follow plain hover and
 // pressed, the selected tab follows the hovered one.
-extern const std::array<StyleRule, 36> STYLE_RULES;
+extern const std::array<StyleRule, 41> STYLE_RULES;
+
+// Every text of both looks reads at least at this contrast on its background.
+inline constexpr double MINIMUM_TEXT_CONTRAST = 4.5;
+
+// The contrast ratio of two colours as the accessibility guidelines define
+// it (1 to 21); a translucent foreground is first laid over the background.
+double contrast_ratio(const QColor& foreground, const QColor& background);
+// The opaque colour of `color` laid over `background` with its alpha.
+QColor blend_over(const QColor& color, const QColor& background);
+// The palest shade of the text colour that still reads on the base at the
+// minimum contrast: what line edits show their placeholder in.
+QColor readable_placeholder_color(const QColor& text, const QColor& base);
 
 // Sets a new Fusion style on the application and the dark palette for
-// "dark", Fusion's standard palette for every other key.
+// "dark", the light palette for every other key. Also keeps the placeholder
+// text of every line edit readable.
 void apply_theme(QApplication& application, const QString& theme);
 
 // The window style sheet: the dark sheet for "dark", the light one otherwise.
 QString build_stylesheet(const QString& theme);
+
+// The palette of the light look: the given standard palette with a highlight
+// that white text can be read on.
+QPalette _build_light_palette(QPalette palette);
 
 // The palette of the dark look.
 QPalette _build_dark_palette();

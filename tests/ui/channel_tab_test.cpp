@@ -480,9 +480,12 @@ private slots:
         tab->show();
         tab->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(tab.get()));
-        tab->preset_name_input->setFocus();
+        tab->preset_combo->setFocus();
+        // The preset box reads row by row: the list with its buttons, then
+        // the name with its button.
         const std::vector<QWidget*> expected{
-            tab->load_preset_button,   tab->save_preset_button,   tab->delete_preset_button,
+            tab->load_preset_button,   tab->delete_preset_button, tab->preset_name_input,
+            tab->save_preset_button,
             tab->sales_gross_input,    tab->purchase_input,       tab->shipping_input,
             tab->platform_percent_input, tab->platform_fixed_input, tab->ad_percent_input,
             tab->ad_fixed_input,       tab->vat_input,            tab->product_name_input,
@@ -769,17 +772,16 @@ private slots:
         QCOMPARE(tab->summary_labels.at("profit_margin")->objectName(),
                  QString("summaryValuePositive"));
         QCOMPARE(tab->summary_labels.at("total_cost")->objectName(), QString("summaryValue"));
-        QCOMPARE(tab->result_labels.at("markup")->styleSheet(),
-                 QString("font-weight: 600; color: #2e7d32;"));
-        QVERIFY(tab->result_labels.at("total_cost")->styleSheet().isEmpty());
+        // The window's sheet colours the signed rows by their tone, per look.
+        QCOMPARE(tab->result_labels.at("markup")->property("tone").toString(), QString("positive"));
+        QVERIFY(tab->result_labels.at("total_cost")->property("tone").toString().isEmpty());
     }
 
     void zero_price_returns_to_empty_state() {
         auto tab = make_tab(Channel::SHOP);
         tab->purchase_input->setValue(30);
         type_into(tab->sales_gross_input, "19,9");  // a loss: red colours
-        QCOMPARE(tab->result_labels.at("profit_eur")->styleSheet(),
-                 QString("font-weight: 600; color: #b33a3a;"));
+        QCOMPARE(tab->result_labels.at("profit_eur")->property("tone").toString(), QString("negative"));
         QCOMPARE(tab->summary_labels.at("profit_eur")->objectName(), QString("summaryValueNegative"));
         QVERIFY(tab->summary_labels.at("profit_eur")->text().startsWith("-"));
 
@@ -792,7 +794,7 @@ private slots:
                  std::string("30.00"));
         for (const auto& [key, label] : tab->result_labels) {
             QCOMPARE(label->text(), QString("-"));
-            QVERIFY(label->styleSheet().isEmpty());
+            QVERIFY(label->property("tone").toString().isEmpty());
         }
         for (const auto& [key, label] : tab->summary_labels) {
             QCOMPARE(label->text(), QString("-"));
@@ -824,8 +826,7 @@ private slots:
         QCOMPARE(tab->summary_labels.at("profit_eur")->objectName(), QString("summaryValuePositive"));
         QCOMPARE(tab->summary_labels.at("profit_margin")->objectName(),
                  QString("summaryValuePositive"));
-        QCOMPARE(tab->result_labels.at("profit_eur")->styleSheet(),
-                 QString("font-weight: 600; color: #2e7d32;"));
+        QCOMPARE(tab->result_labels.at("profit_eur")->property("tone").toString(), QString("positive"));
     }
 
     void style_sheet_follows_changed_hooks() {

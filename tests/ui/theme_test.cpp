@@ -26,6 +26,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "ui/theme.h"
@@ -52,6 +54,9 @@ const QStringList SELECTORS{
     "QPushButton[buttonStyle=\"danger\"]:hover",
     "QPushButton[buttonStyle=\"quiet\"]",
     "QPushButton:disabled",
+    "QPushButton:focus",
+    "QPushButton[buttonStyle=\"secondary\"]:focus, QPushButton[buttonStyle=\"quiet\"]:focus",
+    "QPushButton[buttonStyle=\"danger\"]:focus",
     "QTabWidget::pane",
     "QTabBar::tab",
     "QTabBar::tab:hover",
@@ -72,6 +77,8 @@ const QStringList SELECTORS{
     "QLabel#summaryValue",
     "QLabel#summaryValuePositive",
     "QLabel#summaryValueNegative",
+    "QLabel[tone=\"positive\"]",
+    "QLabel[tone=\"negative\"]",
 };
 
 struct Rule {
@@ -194,6 +201,73 @@ QImage render(QWidget& widget) {
     return widget.grab().toImage();
 }
 
+// The colour a rule of the sheet gives a property ("color", "background",
+// "selection-color", ...); invalid when the rule has no such declaration.
+QColor sheet_color(const QString& sheet, const QString& selector, const QString& property) {
+    for (const QString& declaration : declarations_of(sheet, selector)) {
+        const QString name = declaration.section(u':', 0, 0).trimmed();
+        if (name != property) continue;
+        const QString value = declaration.section(u':', 1).trimmed();
+        // "border: 2px solid #08141c" carries its colour last.
+        return QColor(value.section(u' ', -1));
+    }
+    return {};
+}
+
+// A text colour of the sheet and the background it is drawn on, each named
+// by rule and property.
+struct SheetPair {
+    const char* text_selector;
+    const char* text_property;
+    const char* background_selector;
+    const char* background_property;
+};
+
+const QString BUTTON = QStringLiteral("QPushButton");
+const char* const FIELDS = "QLineEdit, QDoubleSpinBox, QComboBox, QTableWidget";
+
+// Where each text of the sheet is drawn. Labels without a background of
+// their own (hints, captions, result rows) sit on the tab pane, in a group
+// box or on the window; the summary texts sit on their card.
+const SheetPair SHEET_PAIRS[] = {
+    {"QMainWindow", "color", "QMainWindow", "background"},
+    {"QWidget", "color", "QMainWindow", "background"},
+    {"QWidget", "color", "QToolBar", "background"},
+    {"QWidget", "color", "QGroupBox", "background"},
+    {"QWidget", "color", "QTabWidget::pane", "background"},
+    {"QGroupBox::title", "color", "QTabWidget::pane", "background"},
+    {"QGroupBox::title", "color", "QMainWindow", "background"},
+    {FIELDS, "color", FIELDS, "background"},
+    {FIELDS, "color", "QTableWidget", "alternate-background-color"},
+    {FIELDS, "selection-color", FIELDS, "selection-background-color"},
+    {"QPushButton", "color", "QPushButton", "background"},
+    {"QPushButton", "color", "QPushButton:hover", "background"},
+    {"QPushButton", "color", "QPushButton:pressed", "background"},
+    {"QPushButton[buttonStyle=\"secondary\"]", "color", "QPushButton[buttonStyle=\"secondary\"]", "background"},
+    {"QPushButton[buttonStyle=\"secondary\"]", "color", "QPushButton[buttonStyle=\"secondary\"]:hover", "background"},
+    {"QPushButton[buttonStyle=\"danger\"]", "color", "QPushButton[buttonStyle=\"danger\"]", "background"},
+    {"QPushButton[buttonStyle=\"danger\"]", "color", "QPushButton[buttonStyle=\"danger\"]:hover", "background"},
+    {"QPushButton[buttonStyle=\"quiet\"]", "color", "QPushButton[buttonStyle=\"quiet\"]", "background"},
+    {"QPushButton:disabled", "color", "QPushButton:disabled", "background"},
+    {"QTabBar::tab", "color", "QTabBar::tab", "background"},
+    {"QTabBar::tab", "color", "QTabBar::tab:hover", "background"},
+    {"QTabBar::tab:selected", "color", "QTabBar::tab:selected", "background"},
+    {"QHeaderView::section", "color", "QHeaderView::section", "background"},
+    {"QStatusBar", "color", "QStatusBar", "background"},
+    {"QLabel#sectionHint", "color", "QTabWidget::pane", "background"},
+    {"QLabel#sectionHint", "color", "QGroupBox", "background"},
+    {"QLabel#modeHint", "color", "QLabel#modeHint", "background"},
+    {"QLabel#messageLabel[state=\"hint\"]", "color", "QLabel#messageLabel[state=\"hint\"]", "background"},
+    {"QLabel#messageLabel[state=\"success\"]", "color", "QLabel#messageLabel[state=\"success\"]", "background"},
+    {"QLabel#messageLabel[state=\"error\"]", "color", "QLabel#messageLabel[state=\"error\"]", "background"},
+    {"QLabel#summaryCaption", "color", "QFrame#summaryCard", "background"},
+    {"QLabel#summaryValue", "color", "QFrame#summaryCard", "background"},
+    {"QLabel#summaryValuePositive", "color", "QFrame#summaryCard", "background"},
+    {"QLabel#summaryValueNegative", "color", "QFrame#summaryCard", "background"},
+    {"QLabel[tone=\"positive\"]", "color", "QGroupBox", "background"},
+    {"QLabel[tone=\"negative\"]", "color", "QGroupBox", "background"},
+};
+
 }  // namespace
 
 class ThemeTest : public QObject {
@@ -213,6 +287,14 @@ private slots:
     void dark_palette_sets_its_twelve_roles();
     void apply_theme_sets_fusion_and_replaces_the_dark_palette();
     void tool_tips_are_readable_in_both_themes();
+    void contrast_ratio_follows_the_guidelines();
+    void every_sheet_text_reaches_the_minimum_contrast_data();
+    void every_sheet_text_reaches_the_minimum_contrast();
+    void every_sheet_text_colour_has_a_background();
+    void palette_texts_reach_the_minimum_contrast();
+    void placeholders_are_readable_in_both_themes();
+    void focused_button_shows_a_ring_of_its_own_size_data();
+    void focused_button_shows_a_ring_of_its_own_size();
 };
 
 void ThemeTest::theme_options_are_ordered_keys_with_labels() {
@@ -257,9 +339,9 @@ void ThemeTest::sheets_hold_shared_and_own_declarations() {
     const QStringList shared_button{"color: #ffffff", "border: none", "border-radius: 8px",
                                     "padding: 8px 14px", "font-weight: 600", "min-height: 18px"};
     QCOMPARE(declarations_of(light, "QPushButton"), shared_button + QStringList{"background: #2f6f90"});
-    QCOMPARE(declarations_of(dark, "QPushButton"), shared_button + QStringList{"background: #4a88b3"});
+    QCOMPARE(declarations_of(dark, "QPushButton"), shared_button + QStringList{"background: #3a6f97"});
 
-    const QStringList disabled_light{"background: #b7c3cf", "color: #eef2f5"};
+    const QStringList disabled_light{"background: #e3e8ed", "color: #55636f"};
     QCOMPARE(declarations_of(light, "QPushButton:disabled"), disabled_light);
     QCOMPARE(declarations_of(dark, "QPushButton:disabled"),
              (QStringList{"background: #4a5565", "color: #c5d0da"}));
@@ -271,7 +353,7 @@ void ThemeTest::sheets_hold_shared_and_own_declarations() {
     QCOMPARE(declarations_of(dark, "QLineEdit, QDoubleSpinBox, QComboBox, QTableWidget"),
              (QStringList{"border-radius: 8px", "padding: 7px 10px", "selection-color: #ffffff",
                           "background: #171b21", "border: 1px solid #4b5563", "color: #e6edf3",
-                          "selection-background-color: #4a88b3"}));
+                          "selection-background-color: #3a6f97"}));
 }
 
 void ThemeTest::qt_parses_both_sheets_without_warnings() {
@@ -374,11 +456,11 @@ void ThemeTest::button_variants_look_as_the_rule_order_says_data() {
     QTest::newRow("light plain") << "light" << "" << true << QColor("#2f6f90") << QColor("#2f6f90");
     QTest::newRow("light secondary") << "light" << "secondary" << true << QColor("#eef3f7") << QColor("#c6d3de");
     QTest::newRow("light disabled secondary keeps its border")
-        << "light" << "secondary" << false << QColor("#b7c3cf") << QColor("#c6d3de");
+        << "light" << "secondary" << false << QColor("#e3e8ed") << QColor("#c6d3de");
     QTest::newRow("light danger") << "light" << "danger" << true << QColor("#f2dede") << QColor("#ddb5b5");
     QTest::newRow("light disabled danger keeps its border")
-        << "light" << "danger" << false << QColor("#b7c3cf") << QColor("#ddb5b5");
-    QTest::newRow("light disabled plain") << "light" << "" << false << QColor("#b7c3cf") << QColor("#b7c3cf");
+        << "light" << "danger" << false << QColor("#e3e8ed") << QColor("#ddb5b5");
+    QTest::newRow("light disabled plain") << "light" << "" << false << QColor("#e3e8ed") << QColor("#e3e8ed");
     QTest::newRow("dark danger without border") << "dark" << "danger" << true << QColor("#6d3b3b") << QColor("#6d3b3b");
     QTest::newRow("dark disabled danger") << "dark" << "danger" << false << QColor("#4a5565") << QColor("#4a5565");
     QTest::newRow("dark secondary") << "dark" << "secondary" << true << QColor("#313845") << QColor("#445062");
@@ -396,6 +478,7 @@ void ThemeTest::button_variants_look_as_the_rule_order_says() {
     holder.setStyleSheet(build_stylesheet(theme));
     auto* layout = new QHBoxLayout(&holder);
     auto* button = new QPushButton(QStringLiteral("In Kanal laden"));
+    button->setFocusPolicy(Qt::NoFocus);  // the focus ring has its own test
     if (!button_style.isEmpty()) button->setProperty("buttonStyle", button_style);
     button->setEnabled(enabled);
     layout->addWidget(button);
@@ -418,6 +501,7 @@ void ThemeTest::checked_toggle_looks_like_unchecked() {
         for (QPushButton*& button : buttons) {
             button = new QPushButton(QStringLiteral("Werbung"));
             button->setCheckable(true);
+            button->setFocusPolicy(Qt::NoFocus);
             button->setProperty("buttonStyle", QStringLiteral("secondary"));
             button->setFixedSize(160, 40);
             layout->addWidget(button);
@@ -453,7 +537,9 @@ void ThemeTest::dark_palette_sets_its_twelve_roles() {
 void ThemeTest::apply_theme_sets_fusion_and_replaces_the_dark_palette() {
     auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QPalette standard = fusion->standardPalette();
+    // Fusion's standard palette with the readable highlight of the light look.
+    const QPalette standard = _build_light_palette(fusion->standardPalette());
+    QCOMPARE(standard.color(QPalette::Highlight), QColor("#2f6f90"));
 
     apply_theme(application, QStringLiteral("dark"));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
@@ -517,6 +603,173 @@ void ThemeTest::tool_tips_are_readable_in_both_themes() {
         QToolTip::hideText();
     }
     apply_theme(application, QStringLiteral("light"));
+}
+
+void ThemeTest::contrast_ratio_follows_the_guidelines() {
+    QCOMPARE(qRound(contrast_ratio(QColor("#000000"), QColor("#ffffff")) * 100), 2100);
+    QCOMPARE(contrast_ratio(QColor("#777777"), QColor("#777777")), 1.0);
+    // Known values: #767676 is the palest grey that passes on white.
+    QVERIFY(contrast_ratio(QColor("#767676"), QColor("#ffffff")) >= 4.5);
+    QVERIFY(contrast_ratio(QColor("#777777"), QColor("#ffffff")) < 4.5);
+    // Half-transparent black on white is drawn as a mid grey.
+    QColor half_black("#000000");
+    half_black.setAlpha(128);
+    QCOMPARE(blend_over(half_black, QColor("#ffffff")).name(), QString("#7f7f7f"));
+    QVERIFY(contrast_ratio(half_black, QColor("#ffffff")) < 4.5);
+}
+
+void ThemeTest::every_sheet_text_reaches_the_minimum_contrast_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<int>("pair");
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (int index = 0; index < static_cast<int>(std::size(SHEET_PAIRS)); ++index) {
+            const SheetPair& pair = SHEET_PAIRS[index];
+            QTest::addRow("%s %s %s on %s %s", qPrintable(theme), pair.text_selector, pair.text_property,
+                          pair.background_selector, pair.background_property)
+                << theme << index;
+        }
+    }
+}
+
+void ThemeTest::every_sheet_text_reaches_the_minimum_contrast() {
+    QFETCH(QString, theme);
+    QFETCH(int, pair);
+    const SheetPair& p = SHEET_PAIRS[pair];
+    const QString sheet = build_stylesheet(theme);
+    QColor text = sheet_color(sheet, p.text_selector, p.text_property);
+    // A variant without a text colour of its own keeps the plain button's.
+    if (!text.isValid() && QString(p.text_selector).startsWith(BUTTON)) {
+        text = sheet_color(sheet, BUTTON, p.text_property);
+    }
+    const QColor background = sheet_color(sheet, p.background_selector, p.background_property);
+    QVERIFY2(text.isValid() && background.isValid(), "colour missing in the sheet");
+    const double ratio = contrast_ratio(text, background);
+    QVERIFY2(ratio >= MINIMUM_TEXT_CONTRAST,
+             qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+// A text colour added to the sheet without saying where it is drawn fails here.
+void ThemeTest::every_sheet_text_colour_has_a_background() {
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const Rule& rule : parse_rules(build_stylesheet(theme))) {
+            for (const QString& declaration : rule.declarations) {
+                const QString property = declaration.section(u':', 0, 0).trimmed();
+                if (property != QStringLiteral("color") && property != QStringLiteral("selection-color")) continue;
+                const bool paired = std::any_of(std::begin(SHEET_PAIRS), std::end(SHEET_PAIRS), [&](const SheetPair& pair) {
+                    return rule.selector == QLatin1String(pair.text_selector) &&
+                           property == QLatin1String(pair.text_property);
+                });
+                QVERIFY2(paired, qPrintable(rule.selector + QStringLiteral(" ") + property));
+            }
+        }
+    }
+}
+
+void ThemeTest::palette_texts_reach_the_minimum_contrast() {
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::WindowText, QPalette::Window},      {QPalette::Text, QPalette::Base},
+        {QPalette::Text, QPalette::AlternateBase},     {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight}, {QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        apply_theme(application, theme);
+        const QPalette palette = QApplication::palette();
+        // Disabled controls are exempt, as in the guidelines; active and
+        // inactive windows must read.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (const auto& [text, background] : pairs) {
+                const double ratio = contrast_ratio(palette.color(group, text), palette.color(group, background));
+                QVERIFY2(ratio >= MINIMUM_TEXT_CONTRAST,
+                         qPrintable(QStringLiteral("%1: role %2 on role %3: %4:1")
+                                        .arg(theme).arg(text).arg(background).arg(ratio, 0, 'f', 2)));
+            }
+        }
+    }
+    apply_theme(application, QStringLiteral("light"));
+}
+
+// Qt draws a placeholder at half the text's strength; on a white field that
+// reads at 3:1 only. Checked after each theme switch, on the field itself.
+void ThemeTest::placeholders_are_readable_in_both_themes() {
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    QMainWindow window;
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(QStringLiteral("Optionaler Produktname"));
+    window.setCentralWidget(field);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("light")}) {
+        apply_theme(application, theme);
+        window.setStyleSheet(build_stylesheet(theme));
+        field->ensurePolished();
+        QCoreApplication::processEvents();
+        const QString sheet = build_stylesheet(theme);
+        const QColor base = sheet_color(sheet, FIELDS, QStringLiteral("background"));
+        const QColor text = sheet_color(sheet, FIELDS, QStringLiteral("color"));
+        const QColor placeholder = field->palette().color(QPalette::Active, QPalette::PlaceholderText);
+        QCOMPARE(field->palette().color(QPalette::Active, QPalette::Base), base);
+        const double ratio = contrast_ratio(placeholder, base);
+        QVERIFY2(ratio >= MINIMUM_TEXT_CONTRAST,
+                 qPrintable(QStringLiteral("%1: %2 on %3: %4:1").arg(theme, placeholder.name(), base.name()).arg(ratio)));
+        // Still paler than what the user types.
+        QVERIFY(ratio < contrast_ratio(text, base));
+    }
+}
+
+void ThemeTest::focused_button_shows_a_ring_of_its_own_size_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("button_style");
+    for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const QString& style : {QString(), QStringLiteral("secondary"), QStringLiteral("danger"), QStringLiteral("quiet")}) {
+            QTest::addRow("%s %s", qPrintable(theme), style.isEmpty() ? "plain" : qPrintable(style)) << theme << style;
+        }
+    }
+}
+
+// Each button shows a ring while it has the focus, as wide as the border it
+// replaces, so nothing moves; the ring stands out from the button and from
+// every background a button sits on.
+void ThemeTest::focused_button_shows_a_ring_of_its_own_size() {
+    QFETCH(QString, theme);
+    QFETCH(QString, button_style);
+    const QString sheet = build_stylesheet(theme);
+    QWidget holder;
+    holder.setStyleSheet(sheet);
+    auto* layout = new QHBoxLayout(&holder);
+    QPushButton* buttons[2];
+    for (QPushButton*& button : buttons) {
+        button = new QPushButton(QStringLiteral("Preset speichern"));
+        if (!button_style.isEmpty()) button->setProperty("buttonStyle", button_style);
+        layout->addWidget(button);
+    }
+    holder.show();
+    holder.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&holder));
+    buttons[0]->setFocus();
+    QVERIFY(buttons[0]->hasFocus());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(buttons[0]->size(), buttons[1]->size());
+    const QColor ring = sheet_color(sheet, QStringLiteral("QPushButton:focus"), QStringLiteral("border"));
+    const QImage focused = render(*buttons[0]);
+    const QImage unfocused = render(*buttons[1]);
+    const int middle = focused.height() / 2;
+    for (int x : {0, 1}) {
+        QCOMPARE(focused.pixelColor(x, middle).name(), ring.name());
+        QCOMPARE(focused.pixelColor(focused.width() - 1 - x, middle).name(), ring.name());
+    }
+    QVERIFY(unfocused.pixelColor(1, middle) != ring);
+
+    const QString variant = button_style.isEmpty()
+                                ? BUTTON
+                                : QStringLiteral("QPushButton[buttonStyle=\"%1\"]").arg(button_style);
+    const QColor own = sheet_color(sheet, variant, QStringLiteral("background"));
+    QVERIFY2(contrast_ratio(ring, own) >= 3.0, qPrintable(ring.name() + " on " + own.name()));
+    for (const char* surrounding : {"QMainWindow", "QGroupBox", "QTabWidget::pane", "QToolBar"}) {
+        const QColor background = sheet_color(sheet, surrounding, QStringLiteral("background"));
+        QVERIFY2(contrast_ratio(ring, background) >= 3.0, qPrintable(ring.name() + " on " + background.name()));
+    }
 }
 
 QTEST_MAIN(ThemeTest)

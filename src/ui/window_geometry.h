@@ -1,0 +1,87 @@
+#pragma once
+
+// Keeps the main window's size, position, maximised state and the height of
+// the history pane between starts, in two settings of the store. A first
+// start fills the screen's available area; a stored geometry is brought back
+// onto the screen the window now opens on.
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+class QMainWindow;
+class QSplitter;
+
+namespace gewinnrechner {
+
+class AppRepository;
+
+// Setting keys. The geometry is a JSON object {"x", "y", "width", "height",
+// "maximized"}: the rectangle of the window's content (without the window
+// manager's frame) and whether it was maximised (then the rectangle is the
+// one it returns to). The splitter sizes are a JSON array of the heights of
+// the tab pane and the history pane.
+inline constexpr const char* WINDOW_GEOMETRY_SETTING = "window_geometry";
+inline constexpr const char* SPLITTER_SIZES_SETTING = "window_splitter_sizes";
+
+// The window a first start opens never falls below this size.
+inline constexpr QSize FIRST_START_MINIMUM_SIZE{1160, 720};
+
+struct WindowGeometry {
+    QRect normal;
+    bool maximized = false;
+
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+QString window_geometry_text(const WindowGeometry& geometry);
+// Nothing for a text that is not such an object or holds a size of zero, a
+// negative size or one beyond any screen.
+std::optional<WindowGeometry> parse_window_geometry(const QString& text);
+
+QString splitter_sizes_text(const QList<int>& sizes);
+// Nothing unless the text is an array of `count` heights above zero.
+std::optional<QList<int>> parse_splitter_sizes(const QString& text, int count);
+
+// The rectangle moved (and, where it must, shrunk) so that it lies inside
+// `available`.
+QRect fit_into(const QRect& wanted, const QRect& available);
+
+// Heights of the tab pane and the history pane for a splitter of this height
+// when none are stored: on a low window the tabs take nearly everything, on a
+// full-HD screen the history shows at least five rows.
+QList<int> default_splitter_sizes(int total);
+
+class WindowGeometryKeeper final : public QObject {
+public:
+    // Restores the stored geometry (or sizes a first start) and from then on
+    // stores every change, shortly after it happened and when the window
+    // closes. The store must outlive the window; its failures are ignored,
+    // the geometry being a convenience.
+    WindowGeometryKeeper(QMainWindow& window, QSplitter& splitter, const AppRepository& repository);
+
+    // Writes both settings now.
+    void save();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _restore();
+    void _schedule_save();
+    WindowGeometry _current_geometry() const;
+
+    QMainWindow& _window;
+    QSplitter& _splitter;
+    const AppRepository& _repository;
+    QTimer _save_timer;
+    // True while the splitter still follows the default sizes: no sizes were
+    // stored and the user has not moved the handle.
+    bool _splitter_follows_default = false;
+};
+
+}  // namespace gewinnrechner

@@ -1,0 +1,314 @@
+// The main window's layout in use: its geometry kept in the settings table
+// (first start, restore, a smaller screen, the maximised state, the splitter),
+// the save button and the messages of every channel tab in view at the
+// smallest window, and at full-HD every amount of the shop and eBay tabs and
+// five history rows without scrolling. Runs on an offscreen screen of
+// 1920 x 1080 pixels.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "storage/repository.h"
+#include "ui/channel_tab.h"
+#include "ui/history_panel.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+#include "ui/window_geometry.h"
+
+using namespace gewinnrechner;
+
+namespace {
+
+constexpr QSize SCREEN_SIZE{1920, 1080};
+
+class Store {
+public:
+    Store() : repository(std::filesystem::path(dir.path().toStdString())) {}
+    QTemporaryDir dir;
+    AppRepository repository;
+
+    QString setting(const char* key) const {
+        return QString::fromStdString(repository.get_setting(key).value_or("<none>"));
+    }
+};
+
+std::unique_ptr<MainWindow> open_window(const AppRepository& repository) {
+    auto window = std::make_unique<MainWindow>(repository);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    QCoreApplication::processEvents();
+    return window;
+}
+
+QRect available_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The part of `widget` that the window shows, in window coordinates: its
+// rectangle cut by every ancestor up to the window.
+QRect shown_rect(const QWidget* widget, const QWidget* window) {
+    QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor != nullptr && ancestor != window;
+         ancestor = ancestor->parentWidget()) {
+        rect &= QRect(ancestor->mapTo(window, QPoint(0, 0)), ancestor->size());
+    }
+    return rect & window->rect();
+}
+
+// Whole and unclipped inside the window.
+bool fully_shown(const QWidget* widget, const QWidget* window) {
+    return widget->isVisible() && shown_rect(widget, window).size() == widget->size();
+}
+
+void scroll_to(QScrollArea* area, bool bottom) {
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bottom ? bar->maximum() : bar->minimum());
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        apply_theme(*qobject_cast<QApplication*>(QCoreApplication::instance()), QStringLiteral("light"));
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), SCREEN_SIZE);
+    }
+
+    void geometry_text_reads_back_and_damage_reads_as_none() {
+        const WindowGeometry geometry{QRect(-40, 25, 1300, 810), true};
+        QCOMPARE(parse_window_geometry(window_geometry_text(geometry)), std::optional(geometry));
+        QCOMPARE(parse_splitter_sizes(splitter_sizes_text({612, 300}), 2), std::optional(QList<int>{612, 300}));
+        for (const char* damaged : {"", "garbage", "[1,2]", "{\"x\":1,\"y\":2,\"width\":0,\"height\":5}",
+                                    "{\"x\":1,\"y\":2,\"width\":-5,\"height\":5}",
+                                    "{\"x\":1,\"y\":2,\"width\":\"800\",\"height\":600}",
+                                    "{\"x\":1,\"y\":2,\"width\":800.5,\"height\":600}",
+                                    "{\"x\":1,\"y\":2,\"width\":800}",
+                                    "{\"x\":1,\"y\":2,\"width\":800,\"height\":600,\"maximized\":1}",
+                                    "{\"x\":1e12,\"y\":2,\"width\":800,\"height\":600}"}) {
+            QVERIFY2(!parse_window_geometry(QString::fromUtf8(damaged)), damaged);
+        }
+        for (const char* damaged : {"", "[1]", "[1,2,3]", "[0,200]", "[100,\"200\"]", "{}"}) {
+            QVERIFY2(!parse_splitter_sizes(QString::fromUtf8(damaged), 2), damaged);
+        }
+    }
+
+    void fit_into_keeps_a_window_on_the_screen_data() {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("fitted");
+        const QRect screen(0, 0, 1920, 1080);
+        QTest::newRow("inside stays") << QRect(100, 80, 1160, 720) << QRect(100, 80, 1160, 720);
+        QTest::newRow("too large shrinks") << QRect(0, 0, 2560, 1440) << screen;
+        QTest::newRow("on a gone monitor to the right") << QRect(2200, 100, 1200, 800)
+                                                         << QRect(720, 100, 1200, 800);
+        QTest::newRow("above and left") << QRect(-300, -200, 1160, 720) << QRect(0, 0, 1160, 720);
+        QTest::newRow("hanging over the bottom") << QRect(50, 700, 1160, 720) << QRect(50, 360, 1160, 720);
+    }
+
+    void fit_into_keeps_a_window_on_the_screen() {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, fitted);
+        QCOMPARE(fit_into(wanted, QRect(0, 0, 1920, 1080)), fitted);
+    }
+
+    void first_start_fills_the_screen() {
+        Store store;
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        QVERIFY(window->width() >= available_area().width() - 8);
+        QVERIFY(window->height() >= available_area().height() - 40);
+        // Leaving the maximised state gives the smallest window, on the screen.
+        QCOMPARE(window->normalGeometry().size(), QSize(1160, 720));
+        QVERIFY(available_area().contains(window->normalGeometry()));
+    }
+
+    void geometry_and_splitter_are_stored_and_restored() {
+        Store store;
+        QList<int> dragged;
+        {
+            auto window = open_window(store.repository);
+            QVERIFY(window);
+            window->showNormal();
+            window->setGeometry(140, 120, 1300, 820);
+            QCoreApplication::processEvents();
+            // Drag the handle between the tabs and the history 60 px up.
+            QSplitterHandle* handle = window->splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip - QPoint(0, 60));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 60));
+            dragged = window->splitter->sizes();
+            QVERIFY(window->close());
+        }
+        QCOMPARE(parse_window_geometry(store.setting(WINDOW_GEOMETRY_SETTING)),
+                 std::optional(WindowGeometry{QRect(140, 120, 1300, 820), false}));
+        QCOMPARE(store.setting(SPLITTER_SIZES_SETTING), splitter_sizes_text(dragged));
+
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(!window->isMaximized());
+        QCOMPARE(window->geometry(), QRect(140, 120, 1300, 820));
+        QCOMPARE(window->splitter->sizes(), dragged);
+    }
+
+    void changes_are_stored_without_closing() {
+        Store store;
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        window->showNormal();
+        window->setGeometry(60, 70, 1200, 760);
+        QTRY_COMPARE(parse_window_geometry(store.setting(WINDOW_GEOMETRY_SETTING)),
+                     std::optional(WindowGeometry{QRect(60, 70, 1200, 760), false}));
+    }
+
+    void maximised_state_is_restored_with_its_normal_geometry() {
+        Store store;
+        {
+            auto window = open_window(store.repository);
+            QVERIFY(window);
+            window->showNormal();
+            window->setGeometry(200, 150, 1180, 740);
+            QCoreApplication::processEvents();
+            window->showMaximized();
+            QCoreApplication::processEvents();
+            QVERIFY(window->close());
+        }
+        QCOMPARE(parse_window_geometry(store.setting(WINDOW_GEOMETRY_SETTING)),
+                 std::optional(WindowGeometry{QRect(200, 150, 1180, 740), true}));
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        window->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->geometry(), QRect(200, 150, 1180, 740));
+    }
+
+    void stored_geometry_is_clamped_to_a_smaller_screen() {
+        Store store;
+        // Stored on a 2560 x 1440 monitor right of this one, which is gone.
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":2600,"y":-30,"width":2560,"height":1440,"maximized":false})");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(!window->isMaximized());
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(available_area().contains(frame),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY(window->width() >= 1800);
+        QVERIFY(window->height() >= 1000);
+    }
+
+    // Damaged settings count as none: the window opens as on a first start.
+    void damaged_settings_open_as_a_first_start() {
+        Store store;
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING, "{\"x\":");
+        store.repository.set_setting(SPLITTER_SIZES_SETTING, "[0,0]");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(window->normalGeometry().size(), QSize(1160, 720));
+        for (int size : window->splitter->sizes()) QVERIFY(size > 150);
+    }
+
+    // At the smallest window the save button and the message line of every
+    // tab stay in view, wherever the columns are scrolled; a preset error
+    // appears there too.
+    void save_button_and_messages_in_view_at_the_smallest_window() {
+        Store store;
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(1160, 720));
+        for (const auto& [channel, tab] : window->channel_tabs) {
+            window->tab_widget->setCurrentWidget(tab);
+            QCoreApplication::processEvents();
+            QVERIFY(!tab->form_scroll_area->widget()->isAncestorOf(tab->save_button));
+            QVERIFY(!tab->form_scroll_area->widget()->isAncestorOf(tab->validation_label));
+            for (bool bottom : {true, false, true}) {
+                scroll_to(tab->form_scroll_area, bottom);
+                scroll_to(tab->result_scroll_area, bottom);
+                QVERIFY(fully_shown(tab->save_button, window.get()));
+                QVERIFY(fully_shown(tab->validation_label, window.get()));
+            }
+        }
+        CalculationTab* amazon = window->channel_tabs.at(Channel::AMAZON);
+        window->tab_widget->setCurrentWidget(amazon);
+        scroll_to(amazon->form_scroll_area, false);
+        QTest::mouseClick(amazon->load_preset_button, Qt::LeftButton);
+        QCOMPARE(amazon->validation_label->text(), QString("Bitte ein vorhandenes Preset auswählen."));
+        QCOMPARE(amazon->validation_label->property("state").toString(), QString("error"));
+        QVERIFY(fully_shown(amazon->validation_label, window.get()));
+        // A long message wraps inside the bar and stays whole.
+        scroll_to(amazon->form_scroll_area, true);
+        QVERIFY(fully_shown(amazon->validation_label, window.get()));
+    }
+
+    // A maximised window on a full-HD screen (its content area, below a title
+    // bar, 1920 x 1050) shows every amount and result of the shop and eBay
+    // tabs without scrolling, and at least five history rows.
+    void full_hd_shows_every_amount_and_five_history_rows() {
+        Store store;
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        window->showNormal();
+        window->setGeometry(0, 30, 1920, 1050);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(1920, 1050));
+        for (Channel channel : {Channel::SHOP, Channel::EBAY}) {
+            CalculationTab* tab = window->channel_tabs.at(channel);
+            window->tab_widget->setCurrentWidget(tab);
+            QCoreApplication::processEvents();
+            for (const RowStore* rows : {&tab->input_rows, &tab->result_rows}) {
+                for (const auto& [key, row] : *rows) {
+                    QVERIFY2(fully_shown(row.first, window.get()), key.c_str());
+                    QVERIFY2(fully_shown(row.second, window.get()), key.c_str());
+                }
+            }
+            for (const auto& [key, label] : tab->summary_labels) {
+                QVERIFY2(fully_shown(label, window.get()), key.c_str());
+            }
+            QVERIFY(fully_shown(tab->save_button, window.get()));
+        }
+        QTableWidget* table = window->history_panel->table;
+        const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rows >= 5, qPrintable(QString::number(rows)));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // One offscreen screen of full-HD size, whatever the environment says.
+    QTemporaryDir config_dir;
+    const QString config = config_dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return 2;
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "full-hd", "x": 0, "y": 0,
+        "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(SCREEN_SIZE.width())
+                   .arg(SCREEN_SIZE.height())
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    WindowLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_layout_test.moc"
