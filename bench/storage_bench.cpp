@@ -174,5 +174,30 @@ void BM_BareSelect10000ToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSelect10000ToFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The start-up check of the file with 10000 calculations: SQLite's full
+// integrity check on a read-only connection (what the store runs), next to
+// the quick check (which leaves out whether indexes match their tables) and
+// to the whole opening of the store, check included.
+void BM_StartupIntegrityCheck10000(benchmark::State& state) {
+    const auto path = Store::instance().repository().database.database_path;
+    for (auto _ : state) check_database_file(path);
+}
+BENCHMARK(BM_StartupIntegrityCheck10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartupQuickCheck10000(benchmark::State& state) {
+    const std::string path = Store::instance().database_path();
+    for (auto _ : state) {
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        benchmark::DoNotOptimize(db.execAndGet("PRAGMA quick_check").getString());
+    }
+}
+BENCHMARK(BM_StartupQuickCheck10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenStore10000(benchmark::State& state) {
+    const auto dir = Store::instance().dir();
+    for (auto _ : state) benchmark::DoNotOptimize(AppRepository(dir));
+}
+BENCHMARK(BM_OpenStore10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace gewinnrechner
