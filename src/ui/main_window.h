@@ -25,6 +25,7 @@ namespace gewinnrechner {
 class CalculationTab;
 class ComparisonTab;
 class HistoryPanel;
+class LastInputWriter;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     QTabWidget* tab_widget = nullptr;
     QComboBox* theme_combo = nullptr;
     QSplitter* splitter = nullptr;
+    // Stores the last inputs as the user types; keeps them pending while the
+    // database is locked.
+    LastInputWriter* last_input_writer = nullptr;
 
 private:
     void _build_toolbar();
