@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "ui/error_text.h"
 
 namespace gewinnrechner {
 
@@ -95,8 +94,8 @@ void LastInputWriter::_failed(const std::exception& error) {
     last_notice_ =
         busy ? QStringLiteral("Letzte Eingaben noch nicht gespeichert: Die Datenbank ist durch ein anderes "
                               "Programm gesperrt. Sie werden gespeichert, sobald sie wieder frei ist.")
-             : QStringLiteral("Letzte Eingaben noch nicht gespeichert: %1 (%2) Neuer Versuch läuft.")
-                   .arg(error_explanation(error), QString::fromUtf8(error.what()));
+             : QStringLiteral("Letzte Eingaben noch nicht gespeichert (%1); neuer Versuch läuft.")
+                   .arg(QString::fromUtf8(error.what()));
     emit storing_delayed(last_notice_);
 }
 
