@@ -168,7 +168,6 @@ int run(int argc, char* argv[]) {
             } catch (const std::exception&) {
             }
         }
-        window.reset();
         report_startup_failure(error, database_path, arguments.smoke_test);
         return 1;
     }
