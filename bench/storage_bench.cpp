@@ -4,6 +4,7 @@
 // SELECT * of the same rows written out as plain text.
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
@@ -173,6 +174,58 @@ void BM_BareSelect10000ToFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareSelect10000ToFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The start-up check of the file with 10000 calculations: SQLite's full
+// integrity check on a read-only connection (what the store runs), next to
+// the quick check (which leaves out whether indexes match their tables) and
+// to the whole opening of the store, check included.
+void BM_StartupIntegrityCheck10000(benchmark::State& state) {
+    const auto path = Store::instance().repository().database.database_path;
+    for (auto _ : state) check_database_file(path);
+}
+BENCHMARK(BM_StartupIntegrityCheck10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartupQuickCheck10000(benchmark::State& state) {
+    const std::string path = Store::instance().database_path();
+    for (auto _ : state) {
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        benchmark::DoNotOptimize(db.execAndGet("PRAGMA quick_check").getString());
+    }
+}
+BENCHMARK(BM_StartupQuickCheck10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenStore10000(benchmark::State& state) {
+    const auto dir = Store::instance().dir();
+    for (auto _ : state) benchmark::DoNotOptimize(AppRepository(dir));
+}
+BENCHMARK(BM_OpenStore10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One keystroke's last-input write while another connection holds the
+// database exclusively: it gives up after its short wait (what a keystroke
+// costs at most; later keystrokes only replace the pending input), next to
+// the same write on a free database.
+void BM_SaveLastInputWhileLocked(benchmark::State& state) {
+    const AppRepository& repository = Store::instance().repository();
+    const CalculationInput input = sample_input();
+    SQLite::Database other(Store::instance().database_path(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    for (auto _ : state) {
+        try {
+            repository.save_last_input(input, 5);
+            state.SkipWithError("the write passed the lock");
+        } catch (const SQLite::Exception&) {
+        }
+    }
+    other.exec("ROLLBACK");
+}
+BENCHMARK(BM_SaveLastInputWhileLocked)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_SaveLastInputShortWait(benchmark::State& state) {
+    const AppRepository& repository = Store::instance().repository();
+    const CalculationInput input = sample_input();
+    for (auto _ : state) repository.save_last_input(input, 5);
+}
+BENCHMARK(BM_SaveLastInputShortWait)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gewinnrechner

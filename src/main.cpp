@@ -14,9 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include <SQLiteCpp/Exception.h>
+
+#include "storage/database.h"
+#include "storage/paths.h"
 #include "storage/repository.h"
 #include "ui/app_icon.h"
 #include "ui/main_window.h"
+#include "ui/startup_failure.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
 
@@ -159,7 +164,18 @@ int run(int argc, char* argv[]) {
         apply_theme(application, QString::fromStdString(repository->get_theme()));
         window = std::make_unique<MainWindow>(*repository);
     } catch (const std::exception& error) {
-        std::cerr << "Gewinnrechner konnte nicht starten: " << error.what() << std::endl;
+        // The data directory exists once SQLite fails, so its database file
+        // can be named; a failure before has its path in its own message.
+        std::optional<std::filesystem::path> database_path;
+        if (dynamic_cast<const SQLite::Exception*>(&error) != nullptr) {
+            try {
+                std::optional<std::filesystem::path> data_dir;
+                if (arguments.data_dir) data_dir = std::filesystem::path(*arguments.data_dir);
+                database_path = get_app_data_dir(data_dir) / DATABASE_FILE_NAME;
+            } catch (const std::exception&) {
+            }
+        }
+        report_startup_failure(error, database_path, arguments.smoke_test);
         return 1;
     }
     window->show();

@@ -14,12 +14,16 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <cstdio>
 #include <memory>
 
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
+#include "ui/last_input_writer.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
 
@@ -60,6 +64,24 @@ bool render(MainWindow& window, const QString& path) {
     QApplication::processEvents();
     const bool ok = window.grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// Another connection holds the database locked while the user types on,
+// until the status bar gives its notice.
+bool render_locked_notice(MainWindow& window, const AppRepository& repository, const QString& path) {
+    SQLite::Database other(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    window.tab_widget->setCurrentIndex(1);
+    set_value(window.channel_tabs.at(Channel::EBAY)->sales_gross_input, 31.90);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < LastInputWriter::NOTICE_AFTER_MS + 500) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    const bool ok = render(window, path);
+    other.exec("ROLLBACK");
     return ok;
 }
 
@@ -109,6 +131,7 @@ int main(int argc, char* argv[]) {
             ok &= render(*window, name("amazon-fba"));
             window->tab_widget->setCurrentIndex(3);
             ok &= render(*window, name("comparison"));
+            ok &= render_locked_notice(*window, repository, name("locked"));
         }
     }
     return ok ? 0 : 1;

@@ -54,7 +54,47 @@ std::string join_lines(const std::vector<std::string>& messages) {
 
 const Decimal ZERO_MONEY = Decimal::parse("0.00");
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// White space as Unicode's White_Space property and the usual text functions
+// know it: ASCII blanks and controls, the information separators U+001C to
+// U+001F, next line, the no-break spaces, the typographic spaces, the line and
+// paragraph separators and the ideographic space.
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The code point of the well-formed UTF-8 sequence text[begin, end), or a
+// value that is no white space when it is none.
+char32_t code_point(std::string_view text, std::size_t begin, std::size_t end) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const std::size_t length = end - begin;
+    if (length == 1 && byte(begin) < 0x80) return byte(begin);
+    if (length == 2 && (byte(begin) & 0xE0) == 0xC0) {
+        return (char32_t(byte(begin) & 0x1F) << 6) | (byte(begin + 1) & 0x3F);
+    }
+    if (length == 3 && (byte(begin) & 0xF0) == 0xE0) {
+        return (char32_t(byte(begin) & 0x0F) << 12) | (char32_t(byte(begin + 1) & 0x3F) << 6) |
+               (byte(begin + 2) & 0x3F);
+    }
+    return 0xFFFD;
+}
+
+// Length of the white space character that starts at `begin`, 0 if none.
+std::size_t white_space_at_start(std::string_view text, std::size_t begin, std::size_t end) {
+    std::size_t next = begin + 1;
+    while (next < end && next - begin < 3 && is_continuation(text[next])) ++next;
+    return is_white_space(code_point(text, begin, next)) ? next - begin : 0;
+}
+
+// Length of the white space character that ends at `end`, 0 if none.
+std::size_t white_space_at_end(std::string_view text, std::size_t begin, std::size_t end) {
+    std::size_t first = end - 1;
+    while (first > begin && end - first < 3 && is_continuation(text[first])) --first;
+    return is_white_space(code_point(text, first, end)) ? end - first : 0;
+}
 
 }  // namespace
 
@@ -76,18 +116,39 @@ Decimal decimal_from_value(std::int64_t value) { return Decimal(static_cast<long
 Decimal decimal_from_value(int value) { return Decimal(value); }
 
 Decimal decimal_from_value(double value) {
+    // The shortest digits that read back as the same double, in scientific
+    // form: the plain form would spell out every binary digit of a large
+    // value (1.2345678901234568e+20 as 123456789012345683968).
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (error != std::errc{}) throw InvalidOperation("cannot convert double to decimal");
     // inf and nan are not decimal numbers; parse rejects them.
-    return Decimal::parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    const Decimal read = Decimal::parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    // A whole number is written without exponent where it fits the
+    // coefficient (3 as 3, 1e+20 as 100000000000000000000), as its plain text
+    // would read.
+    if (read.exponent() > 0 && read.adjusted() < Decimal::MAX_COEFFICIENT_DIGITS) {
+        DecimalCoefficient coefficient = read.coefficient();
+        for (std::int64_t k = 0; k < read.exponent(); ++k) coefficient *= 10;
+        return Decimal::from_parts(read.is_negative(), coefficient, 0);
+    }
+    return read;
 }
 
 Decimal decimal_from_value(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && is_blank(text[begin])) ++begin;
-    while (end > begin && is_blank(text[end - 1])) --end;
+    while (begin < end) {
+        const std::size_t length = white_space_at_start(text, begin, end);
+        if (length == 0) break;
+        begin += length;
+    }
+    while (end > begin) {
+        const std::size_t length = white_space_at_end(text, begin, end);
+        if (length == 0) break;
+        end -= length;
+    }
     std::string normalized(text.substr(begin, end - begin));
     if (normalized.empty()) throw InvalidOperation("empty text is not a decimal number");
     const bool comma = normalized.find(',') != std::string::npos;

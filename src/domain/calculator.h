@@ -57,7 +57,7 @@ Decimal percent_to_fraction(const Decimal& value);
 using DecimalSource = std::variant<std::monostate, Decimal, std::int64_t, double, std::string>;
 
 // Reads a value as a decimal: a decimal unchanged, an integer or a double by
-// its shortest round-trip text, a text after trimming with the German or
+// its shortest round-trip digits, a text after trimming Unicode white space with the German or
 // English separators ("1.234,56" is 1234.56, "12,5" is 12.5). Throws
 // InvalidOperation for anything else.
 Decimal decimal_from_value(const Decimal& value);

@@ -437,8 +437,11 @@ Decimal Decimal::parse(std::string_view text) {
         ++i;
     }
     DecimalCoefficient coefficient = 0;
-    int significant = 0;
-    int any_digits = 0;
+    int coefficient_digits = 0;
+    // Zeros after the last non-zero digit, not yet taken into the coefficient:
+    // a long run of them may end up in the exponent instead.
+    std::int64_t pending_zeros = 0;
+    std::int64_t any_digits = 0;
     std::int64_t fraction_digits = 0;
     bool point = false;
     for (; i < text.size(); ++i) {
@@ -451,10 +454,14 @@ Decimal Decimal::parse(std::string_view text) {
         if (c < '0' || c > '9') break;
         ++any_digits;
         if (point) ++fraction_digits;
-        if (significant > 0 || c != '0') {
-            if (++significant > MAX_COEFFICIENT_DIGITS) return fail();
-            coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+        if (c == '0') {
+            if (coefficient_digits > 0) ++pending_zeros;
+            continue;
         }
+        if (coefficient_digits + pending_zeros + 1 > MAX_COEFFICIENT_DIGITS) return fail();
+        coefficient_digits += static_cast<int>(pending_zeros) + 1;
+        for (; pending_zeros > 0; --pending_zeros) coefficient *= 10;
+        coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
     }
     if (any_digits == 0) return fail();
     std::int64_t exponent = 0;
@@ -476,10 +483,18 @@ Decimal Decimal::parse(std::string_view text) {
     }
     if (i != text.size()) return fail();
     exponent -= fraction_digits;
-    if (exponent < MIN_EXPONENT || exponent + std::max(significant, 1) - 1 > MAX_EXPONENT) {
-        return fail();
-    }
-    return from_raw(negative, coefficient, exponent);
+    // Trailing zeros join the coefficient as far as it holds them. Those of a
+    // value without places that do not fit (the text of 6E+600 has 601 digits)
+    // move into the exponent: the value and its lack of places stay the same.
+    const std::int64_t fitting =
+        std::min<std::int64_t>(pending_zeros, MAX_COEFFICIENT_DIGITS - coefficient_digits);
+    for (std::int64_t k = 0; k < fitting; ++k) coefficient *= 10;
+    const std::int64_t moved = pending_zeros - fitting;
+    if (moved > 0 && exponent < 0) return fail();  // the zeros are places
+    exponent += moved;
+    const Decimal value = from_raw(negative, coefficient, exponent);
+    if (exponent < MIN_EXPONENT || value.adjusted() > MAX_EXPONENT) return fail();
+    return value;
 }
 
 int Decimal::digits() const { return digit_count(coefficient_); }

@@ -86,7 +86,10 @@ public:
 
     // Usual decimal syntax: optional sign, digits with an optional point,
     // optional exponent ("E" or "e", optional sign, digits). No blanks, no
-    // NaN or Infinity. Throws InvalidOperation for anything else.
+    // NaN or Infinity. Throws InvalidOperation for anything else. A whole
+    // number may have more digits than the coefficient holds when the rest are
+    // trailing zeros: they move into the exponent, so every text to_string
+    // writes reads back.
     static Decimal parse(std::string_view text);
 
     bool is_negative() const { return negative_; }  // sign bit, also for -0

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <set>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "storage/paths.h"
@@ -171,15 +174,67 @@ std::int64_t Row::integer(std::string_view name) const {
     return statement_.getColumn(_index(name)).getInt64();
 }
 
+DamagedDatabaseError::DamagedDatabaseError(std::filesystem::path path, const std::string& findings)
+    : SQLite::Exception("database disk image is malformed: " + findings, SQLITE_CORRUPT),
+      database_path(std::move(path)) {}
+
+namespace {
+
+// The findings of SQLite's full integrity check (table and index pages, and
+// that every index matches its table), at most this many; "ok" alone when the
+// file is sound.
+constexpr const char* INTEGRITY_CHECK = "PRAGMA integrity_check(10)";
+
+std::vector<std::string> _integrity_findings(const std::filesystem::path& database_path) {
+    SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
+                                SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+    SQLite::Statement check(connection, INTEGRITY_CHECK);
+    std::vector<std::string> findings;
+    while (check.executeStep()) findings.push_back(check.getColumn(0).getString());
+    return findings;
+}
+
+}  // namespace
+
+void check_database_file(const std::filesystem::path& database_path) {
+    std::error_code status_error;
+    if (!std::filesystem::exists(database_path, status_error)) return;
+    std::vector<std::string> findings;
+    try {
+        findings = _integrity_findings(database_path);
+    } catch (const SQLite::Exception& error) {
+        if ((error.getErrorCode() & 0xFF) == SQLITE_CORRUPT) {
+            throw DamagedDatabaseError(database_path, error.what());
+        }
+        if (error.getExtendedErrorCode() != SQLITE_READONLY_ROLLBACK) throw;
+        // The journal of a commit that never finished: its rollback restores
+        // the last committed state. Any read on a writable connection does it.
+        {
+            SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
+                                        SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
+            connection.execAndGet("SELECT count(*) FROM sqlite_schema");
+        }
+        findings = _integrity_findings(database_path);
+    }
+    if (findings.size() == 1 && findings.front() == "ok") return;
+    std::string joined;
+    for (std::size_t i = 0; i < findings.size() && i < 3; ++i) {
+        if (!joined.empty()) joined += "; ";
+        joined += findings[i];
+    }
+    if (findings.size() > 3) joined += "; ...";
+    throw DamagedDatabaseError(database_path, joined);
+}
+
 DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir)
     : base_dir(get_app_data_dir(base_dir)), database_path(this->base_dir / DATABASE_FILE_NAME) {
     _initialize();
 }
 
-SQLite::Database DatabaseManager::connect() const {
+SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
     // SQLite takes file names as UTF-8.
     SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
-                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
     // The journal stays SQLite's default rollback journal on disk: a process
     // that dies while committing leaves it behind, and the next connection
     // rolls the half-written transaction back. An in-memory journal would
@@ -192,6 +247,7 @@ SQLite::Database DatabaseManager::connect() const {
 // lack. Every statement commits on its own, so an interrupted upgrade keeps
 // what it added and the next start adds the rest.
 void DatabaseManager::_initialize() {
+    check_database_file(database_path);
     SQLite::Database connection = connect();
     connection.exec(CREATE_SETTINGS);
     connection.exec(CREATE_PRESETS);

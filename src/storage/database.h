@@ -44,10 +44,32 @@ private:
     std::map<std::string, int, std::less<>> columns_;
 };
 
+// The database file failed SQLite's own consistency check when the store was
+// opened. The file was left exactly as it was. Carries SQLite's code for a
+// damaged file (SQLITE_CORRUPT), the file's path and the check's first
+// findings in its message.
+class DamagedDatabaseError : public SQLite::Exception {
+public:
+    DamagedDatabaseError(std::filesystem::path path, const std::string& findings);
+
+    const std::filesystem::path database_path;
+};
+
+// Checks an existing database file with SQLite's integrity check on a
+// read-only connection, before anything writes to it; a missing file passes.
+// Throws DamagedDatabaseError when the check finds damage, and passes SQLite's
+// own error when the file cannot be read at all ("file is not a database",
+// "database is locked", ...). Only when a process died in the middle of a
+// commit and left its journal behind does a read-write connection first roll
+// that commit back, as every SQLite connection would; then the check runs.
+void check_database_file(const std::filesystem::path& database_path);
+
 class DatabaseManager {
 public:
-    // Resolves and creates the data directory (get_app_data_dir), then creates
-    // or upgrades the schema. Errors pass unchanged:
+    // Resolves and creates the data directory (get_app_data_dir), checks an
+    // existing file (check_database_file; a damaged file is left untouched and
+    // fails with DamagedDatabaseError), then creates or upgrades the schema.
+    // Errors pass unchanged:
     // std::filesystem::filesystem_error for the directory, SQLite::Exception
     // for the file ("file is not a database", "database is locked", ...).
     explicit DatabaseManager(const std::optional<std::filesystem::path>& base_dir = std::nullopt);
@@ -59,7 +81,9 @@ public:
     // to BUSY_TIMEOUT_MS for locks of other connections, keeps temporary data
     // in memory and uses SQLite's rollback journal, which exists only while a
     // transaction commits. The caller owns and closes it.
-    SQLite::Database connect() const;
+    // `busy_timeout_ms` shortens the wait for a write that must not hold up
+    // the window.
+    SQLite::Database connect(int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
 
 private:
     void _initialize();

@@ -82,8 +82,8 @@ void _append_fee_and_mode_columns(std::vector<Column>& columns, const Record& re
 // transaction takes the write lock at its start, waiting up to the busy
 // timeout for other connections; on any error it is rolled back.
 template <class Body>
-auto _write(const DatabaseManager& database, Body&& body) {
-    SQLite::Database connection = database.connect();
+auto _write(const DatabaseManager& database, Body&& body, int busy_timeout_ms = BUSY_TIMEOUT_MS) {
+    SQLite::Database connection = database.connect(busy_timeout_ms);
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     if constexpr (std::is_void_v<decltype(body(connection))>) {
         body(connection);
@@ -409,6 +409,11 @@ std::optional<std::string> AppRepository::get_setting(const std::string& key,
 }
 
 void AppRepository::set_setting(const std::string& key, const std::string& value) const {
+    _upsert_setting(key, value, BUSY_TIMEOUT_MS);
+}
+
+void AppRepository::_upsert_setting(const std::string& key, const std::string& value,
+                                    int busy_timeout_ms) const {
     _write(database, [&](SQLite::Database& connection) {
         SQLite::Statement upsert(connection,
                                  "INSERT INTO settings (key, value) VALUES (?, ?) "
@@ -416,7 +421,7 @@ void AppRepository::set_setting(const std::string& key, const std::string& value
         upsert.bind(1, key);
         upsert.bind(2, value);
         upsert.exec();
-    });
+    }, busy_timeout_ms);
 }
 
 Decimal AppRepository::get_default_vat_rate() const {
@@ -480,8 +485,8 @@ std::string AppRepository::_last_input_document(const CalculationInput& input) {
     return document;
 }
 
-void AppRepository::save_last_input(const CalculationInput& input) const {
-    set_setting(_last_input_setting_key(input.channel), _last_input_document(input));
+void AppRepository::save_last_input(const CalculationInput& input, int busy_timeout_ms) const {
+    _upsert_setting(_last_input_setting_key(input.channel), _last_input_document(input), busy_timeout_ms);
 }
 
 std::optional<CalculationInput> AppRepository::load_last_input(Channel channel) const {

@@ -51,8 +51,10 @@ public:
     std::string get_theme() const;
     void set_theme(const std::string& theme) const;
 
-    // Stores the input as its channel's last input.
-    void save_last_input(const CalculationInput& input) const;
+    // Stores the input as its channel's last input, waiting at most
+    // `busy_timeout_ms` for a lock of another connection (then "database is
+    // locked").
+    void save_last_input(const CalculationInput& input, int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
     // The channel's last input with defaults for missing members; absent when
     // none is stored or the stored document is unusable.
     std::optional<CalculationInput> load_last_input(Channel channel) const;
@@ -84,6 +86,7 @@ private:
     friend struct AppRepositoryRowReaders;
 
     void _seed_defaults() const;
+    void _upsert_setting(const std::string& key, const std::string& value, int busy_timeout_ms) const;
 
     static std::string _decimal_to_storage(const Decimal& value);
     static Decimal _decimal_from_storage(const std::string& text);

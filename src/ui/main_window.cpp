@@ -18,10 +18,13 @@
 
 #include "domain/formatting.h"
 #include "ui/button_keys.h"
+#include "ui/busy_cursor.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
+#include "ui/error_text.h"
 #include "ui/history_panel.h"
+#include "ui/last_input_writer.h"
 #include "ui/theme.h"
 #include "ui/wheel_guard.h"
 #include "ui/window_geometry.h"
@@ -39,8 +42,6 @@ QString native_path(const std::filesystem::path& path) {
 }
 
 QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel]); }
-
-QString error_text(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // The file to export to: a name typed without an extension gets ".csv", any
 // other extension stays. The file dialog asked about replacing the name as
@@ -75,6 +76,7 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
     theme_combo = new QComboBox();
+    last_input_writer = new LastInputWriter(repository, this);
 
     _build_toolbar();
     _build_tabs();
@@ -161,6 +163,15 @@ void MainWindow::_connect_signals() {
             &MainWindow::_handle_load_saved_calculation);
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { _handle_theme_changed(); });
+    // The notice stays until another message replaces it, or until the
+    // inputs are stored after all.
+    connect(last_input_writer, &LastInputWriter::storing_delayed, this,
+            [this](const QString& message) { statusBar()->showMessage(message); });
+    connect(last_input_writer, &LastInputWriter::stored_after_delay, this, [this] {
+        if (statusBar()->currentMessage() == last_input_writer->last_notice()) {
+            statusBar()->showMessage(QStringLiteral("Letzte Eingaben gespeichert."), 5000);
+        }
+    });
 }
 
 void MainWindow::_load_initial_data() {
@@ -202,17 +213,18 @@ void MainWindow::_handle_calculation_updated(Channel channel,
                                              const QString&) {
     comparison_tab->update_channel(channel, calculation_input, calculation_result);
     if (!_persist_last_inputs_enabled) return;
-    try {
-        repository.save_last_input(calculation_input);
-    } catch (const std::exception&) {
-        // The last input is a convenience; a failed write must not disturb typing.
-    }
+    // Never waits for a locked database; a failure stays pending and is
+    // retried, with one notice in the status bar.
+    last_input_writer->store(calculation_input);
 }
 
 void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
                                           const CalculationResult& calculation_result) {
     std::optional<SavedCalculation> saved;
     try {
+        // The save may wait for a lock of another program; the cursor shows it
+        // and is back before any box opens.
+        const BusyCursor busy;
         saved.emplace(repository.save_calculation(calculation_input, calculation_result));
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Berechnung speichern"), error_text(error));

@@ -26,6 +26,7 @@ class CalculationTab;
 class ComparisonTab;
 class HistoryPanel;
 class WindowGeometryKeeper;
+class LastInputWriter;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     QSplitter* splitter = nullptr;
     // Restores and stores the window's size, position, state and splitter.
     WindowGeometryKeeper* geometry_keeper = nullptr;
+    // Stores the last inputs as the user types; keeps them pending while the
+    // database is locked.
+    LastInputWriter* last_input_writer = nullptr;
 
 private:
     void _build_toolbar();

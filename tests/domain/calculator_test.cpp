@@ -435,6 +435,53 @@ TEST(DecimalFromValueTest, ReadsDecimalsNumbersAndTexts) {
     }
 }
 
+// Text is trimmed of every kind of white space a copied amount brings along
+// (no-break spaces from spreadsheets, typographic and ideographic spaces,
+// line separators), in UTF-8; white space inside the number still fails.
+TEST(DecimalFromValueTest, TrimsUnicodeWhiteSpace) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"\u00A012,50\u00A0", "12.50"},  {"\u202F1.234,56", "1234.56"}, {"\u2003\u30007,5\u3000", "7.5"},
+        {"3\u2028", "3"},                {"\u20294\r\n", "4"},           {"\u0085\u1680 9 \u205F", "9"},
+        {"\t\v\f\x1c" "5\x1f", "5"},       {"\u2000\u200A0,01", "0.01"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DECIMAL(decimal_from_value(std::string_view(c.text)), c.expected);
+    }
+    // Not white space: zero-width space, byte-order mark, a lone broken byte;
+    // and a no-break space between digits.
+    for (const char* bad : {"\u200B5", "\uFEFF5", "5\xC2", "\xA0" "5", "1\u00A0234,56", "\u00A0"}) {
+        EXPECT_THROW(decimal_from_value(std::string_view(bad)), InvalidOperation) << bad;
+    }
+}
+
+// A double reads as its shortest round-trip digits in every range.
+TEST(DecimalFromValueTest, DoublesReadAsTheirShortestDigits) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {1.2345678901234568e+20, "123456789012345680000"},
+        {1e+20, "100000000000000000000"},
+        {-2.5e+37, "-25000000000000000000000000000000000000"},
+        {1e+38, "1E+38"},
+        {1.7976931348623157e+308, "1.7976931348623157E+308"},
+        {5e-324, "5E-324"},
+        {0.1, "0.1"},
+        {1e-7, "1E-7"},
+        {123456.789, "123456.789"},
+        {100.0, "100"},
+        {-0.0, "-0"},
+        {19.99, "19.99"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DECIMAL(decimal_from_value(c.value), c.expected);
+    }
+    EXPECT_EQ(decimal_from_value(1.2345678901234568e+20).to_string(), "123456789012345680000");
+}
+
 TEST(FieldLabelsTest, FifteenNumericFieldsInFieldOrder) {
     ASSERT_EQ(FIELD_LABELS.size(), 15u);
     EXPECT_EQ(FIELD_LABELS.front().field, "purchase_net");

@@ -65,6 +65,52 @@ TEST(DecimalText, NegativeZeroKeepsItsSign) {
     EXPECT_EQ(negative_zero.negated().to_string(), "0.00");
 }
 
+// Whatever text the type writes, its own parser reads back to the same value
+// and the same text, also where the plain text needs more digits than the
+// coefficient holds (a large exponent) or many leading zeros (a small one).
+TEST(DecimalText, EveryWrittenTextReadsBack) {
+    const std::string nines(38, '9');
+    const Decimal cases[] = {
+        Decimal::from_parts(false, 6, 600),
+        Decimal::from_parts(true, 6, 600),
+        d(("0." + nines).c_str()),
+        Decimal::from_parts(false, d(nines.c_str()).coefficient(), 600),
+        Decimal::from_parts(true, d(nines.c_str()).coefficient(), 1),
+        Decimal::from_parts(false, 1, 1'000'000),
+        Decimal::from_parts(false, d("1000000000000000000000000000000000000").coefficient(), 5),
+        Decimal::from_parts(false, d(nines.c_str()).coefficient(), -1'000'000),
+        Decimal::from_parts(true, 1, -1'000'000),
+        Decimal::from_parts(true, 0, 700),
+        Decimal::from_parts(false, 0, -1'000'000),
+    };
+    for (const Decimal& value : cases) {
+        const std::string text = value.to_string();
+        SCOPED_TRACE(text.size() > 60 ? text.substr(0, 30) + "..." + text.substr(text.size() - 30) : text);
+        Decimal back;
+        ASSERT_NO_THROW(back = Decimal::parse(text));
+        EXPECT_EQ(back, value);
+        EXPECT_EQ(back.is_negative(), value.is_negative());
+        EXPECT_EQ(back.scale(), value.scale());
+        EXPECT_EQ(back.to_string(), text);
+    }
+}
+
+// Long runs of trailing zeros of a whole number move into the exponent; zeros
+// that are places cannot, so such a text still fails.
+TEST(DecimalText, TrailingZerosBeyondTheCoefficientMoveIntoTheExponent) {
+    const Decimal six = Decimal::parse("6" + std::string(600, '0'));
+    EXPECT_EQ(six, Decimal::from_parts(false, 6, 600));
+    EXPECT_EQ(six.digits(), 38);
+    EXPECT_EQ(Decimal::parse("12" + std::string(50, '0') + "E+3"), Decimal::from_parts(false, 12, 53));
+    EXPECT_THROW(Decimal::parse("12" + std::string(50, '0') + "E-3"), InvalidOperation);
+    EXPECT_EQ(Decimal::parse("-00" + std::string(45, '0')).to_string(), "-0");
+    EXPECT_THROW(Decimal::parse("1" + std::string(40, '0') + ".00"), InvalidOperation);
+    EXPECT_THROW(Decimal::parse("1" + std::string(40, '0') + "1"), InvalidOperation);
+    // The most significant digit must stay within the exponent range.
+    EXPECT_NO_THROW(Decimal::parse("1" + std::string(40, '0') + "E+999999959"));
+    EXPECT_THROW(Decimal::parse("1" + std::string(40, '0') + "E+999999960"), InvalidOperation);
+}
+
 class DecimalParseErrorTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(DecimalParseErrorTest, ThrowsInvalidOperation) {

@@ -349,7 +349,9 @@ private slots:
         const auto errors = dialogs_->of_kind("critical");
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.front().title, QStringLiteral("Berechnung speichern"));
-        QCOMPARE(errors.front().text, QStringLiteral("database is locked"));
+        QVERIFY(errors.front().text.startsWith(QStringLiteral("Die Datenbank ist gerade durch ein anderes "
+                                                              "Programm gesperrt")));
+        QVERIFY(errors.front().text.endsWith(QStringLiteral("Technische Meldung: database is locked")));
         QCOMPARE(window->history_panel->table->rowCount(), 0);
         // Once the lock is gone the same save works.
         QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);

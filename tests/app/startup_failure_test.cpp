@@ -1,0 +1,138 @@
+// The built program on a damaged database: it refuses to start, says in
+// German what is wrong and where the file is, and leaves the file byte for
+// byte as it was.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gewinnrechner {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessRun {
+    int status = -1;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+class StartupFailureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("gewinnrechner-start-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "home");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs the program on the offscreen platform; `timeout_seconds` ends a
+    // run that waits (for the user) with status 124.
+    ProcessRun run(const std::vector<std::string>& args, int timeout_seconds = 60) {
+        std::string command = "HOME=" + quoted((root_ / "home").string()) +
+                              " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 timeout " +
+                              std::to_string(timeout_seconds) + " " + quoted(GEWINNRECHNER_PROGRAM);
+        for (const auto& arg : args) command += " " + quoted(arg);
+        command += " >/dev/null 2>" + quoted((root_ / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        ProcessRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.err = read_file(root_ / "err.txt");
+        return result;
+    }
+
+    // A store made by the program itself, with 8 bytes of the settings
+    // index's entry for "theme" overwritten; returns the damaged bytes.
+    std::string damaged_store(const fs::path& data) {
+        EXPECT_EQ(run({"--smoke-test", "--data-dir", data.string()}).status, 0);
+        const fs::path database = data / "gewinnrechner.db";
+        std::int64_t offset = 0;
+        {
+            SQLite::Database db(database.string(), SQLite::OPEN_READONLY);
+            const std::int64_t page =
+                db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_settings_1'")
+                    .getInt64();
+            offset = (page - 1) * db.execAndGet("PRAGMA page_size").getInt64();
+        }
+        std::string bytes = read_file(database);
+        const std::size_t at = bytes.rfind("theme", static_cast<std::size_t>(offset) + 4095) - 3;
+        EXPECT_GT(at, static_cast<std::size_t>(offset));
+        bytes.replace(at, 8, "XXXXXXXX");
+        write_file(database, bytes);
+        return bytes;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(StartupFailureTest, ADamagedDatabaseRefusesTheStartInGermanAndStaysAsItWas) {
+    const fs::path data = root_ / "daten";
+    const std::string damaged = damaged_store(data);
+    const ProcessRun r = run({"--smoke-test", "--data-dir", data.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: Die Datenbank ist beschädigt; Gewinnrechner hat "
+                         "sie nicht verändert."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Datenbankdatei: " + (data / "gewinnrechner.db").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Technische Meldung: database disk image is malformed: row "), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(data / "gewinnrechner.db"), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+}
+
+// Started from a launcher nobody reads standard error: the program prints the
+// failure as before, then waits in its error box for the user instead of
+// ending (the run is ended from outside here, status 124).
+TEST_F(StartupFailureTest, WithoutSmokeTestTheFailureWaitsInAnErrorBox) {
+    const fs::path data = root_ / "daten";
+    const std::string damaged = damaged_store(data);
+    const ProcessRun r = run({"--data-dir", data.string()}, 4);
+    EXPECT_EQ(r.status, 124) << r.err;
+    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: Die Datenbank ist beschädigt"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(data / "gewinnrechner.db"), damaged);
+}
+
+TEST_F(StartupFailureTest, AFileThatIsNoDatabaseNamesItselfInGerman) {
+    const fs::path data = root_ / "daten";
+    fs::create_directories(data);
+    const std::string content(5000, 'x');
+    write_file(data / "gewinnrechner.db", content);
+    const ProcessRun r = run({"--smoke-test", "--data-dir", data.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: Die Datei ist keine Gewinnrechner-Datenbank"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Datenbankdatei: " + (data / "gewinnrechner.db").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Technische Meldung: file is not a database"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(data / "gewinnrechner.db"), content);
+}
+
+}  // namespace
+}  // namespace gewinnrechner

@@ -1,0 +1,263 @@
+// The window while another process holds an exclusive lock on the database:
+// typing never waits for the lock, the newest input of each channel is
+// stored once the lock ends (also when the window closes meanwhile), the
+// status bar says so once, and saving a calculation waits with a busy
+// cursor and then shows a German error box.
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <filesystem>
+#include <memory>
+
+#include "fake_dialogs.h"
+#include "storage/repository.h"
+#include "ui/channel_tab.h"
+#include "ui/last_input_writer.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+
+using namespace gewinnrechner;
+namespace fs = std::filesystem;
+
+namespace {
+
+Decimal D(const char* text) { return Decimal::parse(text); }
+
+// True while another connection holds a lock that keeps writers out.
+bool write_locked(const fs::path& database) {
+    try {
+        SQLite::Database db(database.string(), SQLite::OPEN_READWRITE, 0);
+        db.exec("BEGIN IMMEDIATE");
+        db.exec("ROLLBACK");
+        return false;
+    } catch (const SQLite::Exception&) {
+        return true;
+    }
+}
+
+// A second process, SQLite's own shell, holding BEGIN EXCLUSIVE on the file
+// until release() or, when given, for `hold_seconds` on its own.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& database, double hold_seconds = -1) : database_(database) {
+        process_.start(QStringLiteral("sqlite3"), {QString::fromStdString(database.string())});
+        if (!process_.waitForStarted(5000)) throw std::runtime_error("sqlite3 did not start");
+        QByteArray script = "BEGIN EXCLUSIVE;\n";
+        if (hold_seconds >= 0) script += ".shell sleep " + QByteArray::number(hold_seconds) + "\nROLLBACK;\n.quit\n";
+        process_.write(script);
+        process_.waitForBytesWritten(5000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!write_locked(database_)) {
+            if (waited.elapsed() > 10000) throw std::runtime_error("the lock was not taken");
+            QTest::qSleep(5);
+        }
+    }
+    ~LockHolder() {
+        if (process_.state() != QProcess::NotRunning) release();
+    }
+
+    void release() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("ROLLBACK;\n.quit\n");
+            process_.closeWriteChannel();
+        }
+        wait_for_end();
+    }
+    void wait_for_end() {
+        if (!process_.waitForFinished(10000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+
+private:
+    fs::path database_;
+    QProcess process_;
+};
+
+// Records the override cursor at the moment a box opens.
+class CursorRecordingDialogs : public FakeDialogs {
+public:
+    QList<bool> cursor_overridden_at_box;
+    void show_critical(QWidget* parent, const QString& title, const QString& text) override {
+        cursor_overridden_at_box.append(QApplication::overrideCursor() != nullptr);
+        FakeDialogs::show_critical(parent, title, text);
+    }
+};
+
+}  // namespace
+
+class LockedDatabaseTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<AppRepository> repository_;
+    std::unique_ptr<CursorRecordingDialogs> dialogs_;
+    std::unique_ptr<ScopedDialogProvider> scoped_;
+
+    fs::path database() const { return repository_->database.database_path; }
+
+    std::unique_ptr<MainWindow> make_window() {
+        auto window = std::make_unique<MainWindow>(*repository_);
+        window->show();
+        return window;
+    }
+
+    // Replaces the field's text by `text`, one key event per character; the
+    // longest time one key event took.
+    static qint64 type_into(QWidget* field, const QString& text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        qint64 longest = 0;
+        for (const QChar c : text) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(field, c.toLatin1());
+            longest = std::max(longest, timer.elapsed());
+        }
+        return longest;
+    }
+
+    static int count_of(const QSignalSpy& spy, const QString& text) {
+        int count = 0;
+        for (const auto& arguments : spy) count += arguments.at(0).toString() == text ? 1 : 0;
+        return count;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
+        dialogs_ = std::make_unique<CursorRecordingDialogs>();
+        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
+        apply_theme(*qApp, QStringLiteral("system"));
+    }
+
+    void cleanup() {
+        scoped_.reset();
+        dialogs_.reset();
+        repository_.reset();
+        dir_.reset();
+    }
+
+    void typing_never_waits_for_the_lock_and_the_newest_inputs_are_stored_after_it() {
+        auto window = make_window();
+        CalculationTab* ebay = window->channel_tabs.at(Channel::EBAY);
+        CalculationTab* shop = window->channel_tabs.at(Channel::SHOP);
+        type_into(ebay->sales_gross_input, QStringLiteral("10,00"));
+        QVERIFY(repository_->load_last_input(Channel::EBAY)->sales_gross.identical(D("10.00")));
+
+        LockHolder lock(database());
+        // Before, every key event waited 5 s for the lock; now none may hold
+        // the window up noticeably (the bound is generous on purpose).
+        QVERIFY(type_into(ebay->sales_gross_input, QStringLiteral("34,56")) < 1000);
+        QVERIFY(type_into(shop->purchase_input, QStringLiteral("7,25")) < 1000);
+        QVERIFY(type_into(ebay->purchase_input, QStringLiteral("12,5")) < 1000);
+        QVERIFY(window->last_input_writer->is_pending(Channel::EBAY));
+        QVERIFY(window->last_input_writer->is_pending(Channel::SHOP));
+        QVERIFY(!window->last_input_writer->is_pending(Channel::AMAZON));
+        QVERIFY(dialogs_->shown.isEmpty());
+
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->last_input_writer->has_pending(), 5000);
+        const auto ebay_stored = repository_->load_last_input(Channel::EBAY);
+        QVERIFY(ebay_stored->sales_gross.identical(D("34.56")));
+        QVERIFY(ebay_stored->purchase_net.identical(D("12.50")));
+        QVERIFY(repository_->load_last_input(Channel::SHOP)->purchase_net.identical(D("7.25")));
+        QVERIFY(!repository_->load_last_input(Channel::AMAZON).has_value());
+        // A short lock passes without a word.
+        QVERIFY(!window->statusBar()->currentMessage().startsWith(QStringLiteral("Letzte Eingaben")));
+    }
+
+    void a_lasting_lock_is_reported_once_and_its_end_too() {
+        auto window = make_window();
+        CalculationTab* amazon = window->channel_tabs.at(Channel::AMAZON);
+        QSignalSpy messages(window->statusBar(), &QStatusBar::messageChanged);
+        {
+            LockHolder lock(database());
+            type_into(amazon->sales_gross_input, QStringLiteral("24,99"));
+            // Typing goes on while the lock lasts past the notice time.
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < LastInputWriter::NOTICE_AFTER_MS + 1500) {
+                type_into(amazon->purchase_input, QStringLiteral("8,0") + QString::number(held.elapsed() % 10));
+                QTest::qWait(300);
+            }
+            type_into(amazon->purchase_input, QStringLiteral("9,99"));
+            const QString notice = QStringLiteral(
+                "Letzte Eingaben noch nicht gespeichert: Die Datenbank ist durch ein anderes Programm "
+                "gesperrt. Sie werden gespeichert, sobald sie wieder frei ist.");
+            QCOMPARE(window->statusBar()->currentMessage(), notice);
+            QCOMPARE(count_of(messages, notice), 1);
+            QVERIFY(dialogs_->shown.isEmpty());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusBar()->currentMessage(),
+                                  QStringLiteral("Letzte Eingaben gespeichert."), 5000);
+        const auto stored = repository_->load_last_input(Channel::AMAZON);
+        QVERIFY(stored->purchase_net.identical(D("9.99")));
+        QVERIFY(stored->sales_gross.identical(D("24.99")));
+    }
+
+    void closing_the_window_waits_a_bounded_time_for_the_pending_inputs() {
+        // The lock ends while the window closes: the pending input is stored.
+        {
+            auto window = make_window();
+            LockHolder lock(database(), 0.5);
+            type_into(window->channel_tabs.at(Channel::SHOP)->sales_gross_input, QStringLiteral("19,90"));
+            QVERIFY(window->last_input_writer->has_pending());
+            window.reset();
+            lock.wait_for_end();
+            QVERIFY(repository_->load_last_input(Channel::SHOP)->sales_gross.identical(D("19.90")));
+        }
+        // A lock that outlasts the wait: closing does not wait for its end,
+        // so what was typed under it is not stored.
+        {
+            auto window = make_window();
+            const double hold = LastInputWriter::FINAL_WAIT_MS / 1000.0 + 2.5;
+            LockHolder lock(database(), hold);
+            type_into(window->channel_tabs.at(Channel::SHOP)->sales_gross_input, QStringLiteral("29,90"));
+            window.reset();
+            QVERIFY(write_locked(database()));
+            lock.wait_for_end();
+            QVERIFY(repository_->load_last_input(Channel::SHOP)->sales_gross.identical(D("19.90")));
+        }
+    }
+
+    void saving_under_the_lock_waits_with_a_busy_cursor_and_explains_in_german() {
+        auto window = make_window();
+        CalculationTab* ebay = window->channel_tabs.at(Channel::EBAY);
+        type_into(ebay->sales_gross_input, QStringLiteral("29,90"));
+        {
+            LockHolder lock(database());
+            QTest::mouseClick(ebay->save_button, Qt::LeftButton);
+        }
+        const auto errors = dialogs_->of_kind(QStringLiteral("critical"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.front().title, QStringLiteral("Berechnung speichern"));
+        QVERIFY2(errors.front().text.startsWith(QStringLiteral("Die Datenbank ist gerade durch ein anderes "
+                                                               "Programm gesperrt")),
+                 qPrintable(errors.front().text));
+        QVERIFY(errors.front().text.endsWith(QStringLiteral("\n\nTechnische Meldung: database is locked")));
+        // The cursor was back before the box opened, and stays back.
+        QCOMPARE(dialogs_->cursor_overridden_at_box, QList<bool>{false});
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        QTest::mouseClick(ebay->save_button, Qt::LeftButton);
+        QCOMPARE(repository_->list_calculations().size(), std::size_t{1});
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+};
+
+QTEST_MAIN(LockedDatabaseTest)
+#include "locked_database_test.moc"
