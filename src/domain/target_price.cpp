@@ -135,7 +135,9 @@ GoalModel goal_model(const CalculationInput& in, const PriceTarget& target) {
     const Real k1 = w * p * basis_share + a / r;
     const Real slack_cost = slack_fee + slack_ad + rounding_slack(fixed_cost);
 
-    const Real goal = real(target.value);
+    // The figures have two places: reaching the goal means reaching it
+    // rounded up to whole cents (or hundredths of a per cent).
+    const Real goal = real(target.value.quantize(MONEY_QUANTIZER, Rounding::CEILING));
     // The margin or markup the unrounded ratio must at least reach, a little
     // lower still for the calculator's 28-digit quotient.
     const Real ratio = (goal - h) / 100.0L - 1e-18L * (1.0L + std::fabs(goal));

@@ -180,6 +180,17 @@ TEST(TargetPrice, MarginOfExactly100PercentWhereTheRoundedMarginShowsIt) {
     EXPECT_TRUE(solve_target_price(CALCULATOR, free, target).sales_gross->identical(D("0.01")));
 }
 
+TEST(TargetPrice, GoalWithMorePlacesIsReachedByTheRoundedFigure) {
+    // The figures have two places: 25,001 % needs a shown 25,01 %.
+    const CalculationInput input = ebay_example(ProfitMode::NET_BUSINESS);
+    const auto price = [&](const char* goal) {
+        return *solve_target_price(CALCULATOR, input, {TargetKind::MARGIN_PERCENT, D(goal)}).sales_gross;
+    };
+    EXPECT_TRUE(price("25.001").identical(price("25.01")));
+    EXPECT_TRUE(price("24.999").identical(price("25.00")));
+    EXPECT_TRUE(price("25.00").identical(D("27.87")));
+}
+
 TEST(TargetPrice, ProfitThatDipsAsThePriceRisesKeepsTheSmallestPrice) {
     // eBay, conservative cash: 29,04 € earns 6,87 €, 29,05 € only 6,86 €.
     const CalculationInput input = ebay_example(ProfitMode::CONSERVATIVE_CASH);
@@ -212,6 +223,10 @@ TEST(TargetPrice, UnreachableGoalsSayWhy) {
     const CalculationInput no_cost{.channel = Channel::SHOP, .purchase_net = D("0.00"),
                                    .shipping_cost = D("0.00"), .sales_gross = D("19.90"),
                                    .vat_rate_percent = D("19.00")};
+    const CalculationInput whole_price_fee{.channel = Channel::SHOP, .purchase_net = D("1.00"),
+                                           .shipping_cost = D("0.00"), .sales_gross = D("19.90"),
+                                           .vat_rate_percent = D("0.00"),
+                                           .paypal_percent_fee = D("100.00")};
     struct Case {
         const char* name;
         CalculationInput input;
@@ -235,6 +250,12 @@ TEST(TargetPrice, UnreachableGoalsSayWhy) {
          "Ohne Kosten gibt es keinen Aufschlag auf Kosten, daher erreicht kein Preis dieses Ziel."},
         {"profit above the highest price", ebay, {TargetKind::PROFIT_EUR, D("90000000.00")},
          "Das Ziel wird erst über dem höchsten Verkaufspreis von 99.999.999,99 € erreicht."},
+        // The fee takes the whole price, so the profit stays at -1,00 €; the
+        // bound leaves a cent of room that no check can close.
+        {"goal within the rounding room of what the fees allow", whole_price_fee,
+         {TargetKind::PROFIT_EUR, D("-0.99")},
+         "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass "
+         "sich kein centgenauer Zielpreis bestimmen lässt."},
         {"rejected input", rejected, {TargetKind::PROFIT_EUR, D("3.00")},
          "Kein Zielpreis, weil die Eingaben ungültig sind: Das Feld 'Einkauf netto' darf nicht "
          "negativ sein. Die Umsatzsteuer muss zwischen 0 und 99,99 Prozent liegen."},
@@ -247,6 +268,8 @@ TEST(TargetPrice, UnreachableGoalsSayWhy) {
     EXPECT_FALSE(target_price_lower_bound(rejected, {TargetKind::PROFIT_EUR, D("3.00")}));
     // A markup of zero needs no cost: 0,01 € shows 0,00 %.
     EXPECT_TRUE(solve_target_price(CALCULATOR, no_cost, {TargetKind::MARKUP_PERCENT, D("0.00")})
+                    .sales_gross->identical(D("0.01")));
+    EXPECT_TRUE(solve_target_price(CALCULATOR, whole_price_fee, {TargetKind::PROFIT_EUR, D("-1.00")})
                     .sales_gross->identical(D("0.01")));
     // A goal the first cent already reaches, with percentages that eat everything.
     EXPECT_TRUE(solve_target_price(CALCULATOR, all_fees, {TargetKind::PROFIT_EUR, D("-20.00")})
