@@ -77,8 +77,11 @@ TargetPriceBox::TargetPriceBox(const ProfitCalculator& calculator, QWidget* pare
 }
 
 void TargetPriceBox::set_input(const CalculationInput& input) {
+    // The prices do not depend on the sales price: typing it changes nothing here.
+    const CalculationInput without_price = with_sales_gross(input, Decimal());
+    if (_input && *_input == without_price) return;
     _input.reset();
-    _input.emplace(input);
+    _input.emplace(without_price);
     _recalculate();
 }
 
