@@ -6,7 +6,8 @@
 // Each tab is shown the way the main window holds it: 1160 x 720 pixels,
 // tool bar on top, the tab in the upper pane of a vertical splitter above a
 // stand-in for the history panel. A second picture per tab shows the whole
-// tab at full height, as if the window were tall enough for it.
+// tab at full height, as if the window were tall enough for it, a third the
+// tab's "Zielpreis" box alone.
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/channel_tab.h"
+#include "ui/target_price_box.h"
 #include "ui/theme.h"
 
 using namespace gewinnrechner;
@@ -182,6 +184,8 @@ bool render(QApplication& app, const QString& theme, const Scene& scene, const Q
     app.processEvents();
     const QString base = directory + "/" + scene.name + "_" + theme;
     bool ok = save(window.grab(), base + ".png");
+    // The "Zielpreis" box on its own, as the window shows it.
+    ok = save(tab->target_price_box->grab(), base + "_target_price.png") && ok;
 
     // The whole tab at its natural height.
     const int full_height =
@@ -215,6 +219,16 @@ int main(int argc, char** argv) {
         {"ebay_loss", Channel::EBAY, ebay_example(),
          [](CalculationTab& tab) { tab.purchase_input->setValue(40.0); }},
         {"amazon", Channel::AMAZON, amazon_fba_example(), {}},
+        {"ebay_target_margin", Channel::EBAY, ebay_example(),
+         [](CalculationTab& tab) {
+             tab.target_price_box->set_goal(
+                 TargetGoal{TargetKind::MARGIN_PERCENT, dec("25.00"), PriceEnding::CENTS_99});
+         }},
+        {"shop_target_unreachable", Channel::SHOP, shop_example(),
+         [](CalculationTab& tab) {
+             tab.target_price_box->set_goal(
+                 TargetGoal{TargetKind::MARGIN_PERCENT, dec("120.00"), PriceEnding::NONE});
+         }},
         {"amazon_empty", Channel::AMAZON, amazon_fba_example(),
          [](CalculationTab& tab) {
              tab.amazon_fulfillment_mode_combo->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <QApplication>
+#include <QLocale>
 #include <QDir>
 #include <QMainWindow>
 #include <QSplitter>
@@ -80,6 +81,7 @@ void render(QWidget& widget, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     QDir().mkpath(output.path());
 

@@ -25,6 +25,7 @@
 #include "ui/dialogs.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
+#include "ui/target_price_box.h"
 
 namespace gewinnrechner {
 
@@ -580,6 +581,7 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     validation_label = new QLabel(this);
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
+    target_price_box = new TargetPriceBox(_calculator, this);
 }
 
 void CalculationTab::_create_result_labels() {
@@ -764,6 +766,7 @@ QGroupBox* CalculationTab::_build_result_group() {
     layout->setContentsMargins(14, 16, 14, 10);
     layout->setSpacing(12);
     layout->addWidget(_build_summary_panel());
+    layout->addWidget(target_price_box);
 
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
@@ -860,6 +863,10 @@ void CalculationTab::_connect_signals() {
         connect(preset_combo, &QComboBox::currentTextChanged, this,
                 [this](const QString& text) { _handle_preset_selection_changed(text); });
     }
+    connect(target_price_box, &TargetPriceBox::price_accepted, this,
+            [this](const Decimal& price) { set_spin_value(sales_gross_input, price); });
+    connect(target_price_box, &TargetPriceBox::goal_changed, this,
+            [this](const TargetGoal& goal) { emit target_goal_changed(_channel, goal); });
     _update_amazon_controls();
     _update_ebay_section_state();
 }
@@ -952,6 +959,7 @@ void CalculationTab::_recalculate() {
     const CalculationInput input = current_calculation_input();
     _current_input.reset();
     _current_input.emplace(input);
+    target_price_box->set_input(input);
 
     if (!(input.sales_gross > Decimal(0))) {
         _current_result.reset();

@@ -19,6 +19,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/metatypes.h"
+#include "ui/target_goal_editor.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -31,6 +32,8 @@ class QPushButton;
 class QScrollArea;
 
 namespace gewinnrechner {
+
+class TargetPriceBox;
 
 // Row key -> (caption, field).
 using RowStore = std::map<std::string, std::pair<QLabel*, QWidget*>>;
@@ -101,6 +104,8 @@ public:
     QLabel* channel_hint = nullptr;
     QLabel* amazon_mode_hint = nullptr;
     QLabel* validation_label = nullptr;
+    // Target and break-even price of the current input.
+    TargetPriceBox* target_price_box = nullptr;
 
     // Result values by key (31 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;
@@ -136,6 +141,7 @@ signals:
     void preset_save_requested(const gewinnrechner::Preset& preset);
     void preset_delete_requested(const gewinnrechner::Preset& preset);
     void default_vat_requested(const gewinnrechner::Decimal& vat_rate);
+    void target_goal_changed(gewinnrechner::Channel channel, const gewinnrechner::TargetGoal& goal);
 
 private:
     void _create_widgets(const Decimal& default_vat_rate);

@@ -1,5 +1,6 @@
 #include "ui/comparison_tab.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStringList>
@@ -18,6 +19,9 @@ constexpr std::array<const char*, ComparisonTab::METRIC_COUNT> METRIC_CAPTIONS{
     "Gebühren gesamt",     "Werbekosten gesamt",   "Gesamtkosten",        "Gewinn in €",
     "Gewinnmarge",         "Aufschlag auf Kosten",
 };
+
+constexpr std::array<const char*, ComparisonTab::TARGET_ROW_COUNT> TARGET_CAPTIONS{
+    "Zielpreis", "Break-even-Preis"};
 
 // The value column of each channel; column 0 holds the captions.
 int _column(Channel channel) {
@@ -38,10 +42,19 @@ QString _percent(const Decimal& value) { return QString::fromStdString(format_pe
 
 }  // namespace
 
+QString _price_cell(const TargetPriceResult& result) {
+    return result.sales_gross ? _currency(*result.sales_gross) : QStringLiteral("nicht erreichbar");
+}
+
 ComparisonTab::ComparisonTab(QWidget* parent)
-    : QWidget(parent), info_label(new QLabel(this)), table(new QTableWidget(this)) {
+    : QWidget(parent),
+      info_label(new QLabel(this)),
+      goal_caption(new QLabel(QStringLiteral("Gemeinsames Ziel für den Zielpreis"), this)),
+      goal_editor(new TargetGoalEditor(this)),
+      table(new QTableWidget(this)) {
     for (const Channel channel : enum_members<Channel>()) {
         _values.emplace(channel, ComparisonValue{std::nullopt, std::nullopt});
+        _targets.emplace(channel, std::nullopt);
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -51,7 +64,7 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     info_label->setWordWrap(true);
     info_label->setObjectName(QStringLiteral("sectionHint"));
 
-    table->setRowCount(METRIC_COUNT);
+    table->setRowCount(ROW_COUNT);
     table->setColumnCount(4);
     QStringList headers{QStringLiteral("Kennzahl")};
     for (const Channel channel : enum_members<Channel>()) headers << _text(CHANNEL_LABELS[channel]);
@@ -66,10 +79,38 @@ ComparisonTab::ComparisonTab(QWidget* parent)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
 
+    auto* goal_row = new QHBoxLayout;
+    goal_row->addWidget(goal_caption);
+    goal_row->addWidget(goal_editor, 1);
+    goal_row->addStretch(1);
+
     layout->addWidget(info_label);
+    layout->addLayout(goal_row);
     layout->addWidget(table);
 
+    connect(goal_editor, &TargetGoalEditor::goal_changed, this, [this](const TargetGoal& goal) {
+        for (const Channel channel : enum_members<Channel>()) _solve_target_prices(channel);
+        _render();
+        emit goal_changed(goal);
+    });
+
     _set_metric_labels();
+}
+
+void ComparisonTab::set_goal(const TargetGoal& goal) {
+    goal_editor->set_goal(goal);
+    for (const Channel channel : enum_members<Channel>()) _solve_target_prices(channel);
+    _render();
+}
+
+void ComparisonTab::_solve_target_prices(Channel channel) {
+    const std::optional<CalculationInput>& input = _values.at(channel).calculation_input;
+    auto& entry = _targets.at(channel);
+    entry.reset();
+    if (!input) return;
+    const TargetGoal goal = goal_editor->goal();
+    entry.emplace(solve_target_price(_calculator, *input, goal.target(), goal.ending),
+                  solve_target_price(_calculator, *input, {TargetKind::PROFIT_EUR, Decimal(0)}));
 }
 
 void ComparisonTab::update_channel(Channel channel,
@@ -78,6 +119,7 @@ void ComparisonTab::update_channel(Channel channel,
     // The pair cannot be assigned; replace the map entry.
     _values.erase(channel);
     _values.emplace(channel, ComparisonValue{calculation_input, calculation_result});
+    _solve_target_prices(channel);
     _render();
 }
 
@@ -86,6 +128,11 @@ void ComparisonTab::_set_metric_labels() {
         auto* item = new QTableWidgetItem(QString::fromUtf8(METRIC_CAPTIONS[row]));
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table->setItem(row, 0, item);
+    }
+    for (int row = 0; row < TARGET_ROW_COUNT; ++row) {
+        auto* item = new QTableWidgetItem(QString::fromUtf8(TARGET_CAPTIONS[row]));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table->setItem(METRIC_COUNT + row, 0, item);
     }
     _render();
 }
@@ -98,6 +145,19 @@ void ComparisonTab::_render() {
             auto* item = new QTableWidgetItem(texts[row]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(row, column, item);
+        }
+        // The target prices need no sales price: they show as soon as the
+        // channel has reported an input.
+        const auto& target = _targets.at(channel);
+        for (int row = 0; row < TARGET_ROW_COUNT; ++row) {
+            auto* item = new QTableWidgetItem(QStringLiteral("-"));
+            if (target) {
+                const TargetPriceResult& result = row == 0 ? target->first : target->second;
+                item->setText(_price_cell(result));
+                item->setToolTip(QString::fromStdString(result.message));
+            }
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(METRIC_COUNT + row, column, item);
         }
     }
 }

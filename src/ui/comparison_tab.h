@@ -1,8 +1,10 @@
 #pragma once
 
 // The tab "Vergleich": ten key figures of the three channel tabs side by
-// side, as each tab last calculated them. It reads and stores nothing; the
-// main window forwards every channel report to update_channel.
+// side, as each tab last calculated them, and below them the price each
+// channel needs for one shared goal and its break-even price. It reads and
+// stores nothing; the main window forwards every channel report to
+// update_channel, and a changed goal leaves through goal_changed.
 
 #include <QString>
 #include <QWidget>
@@ -10,8 +12,11 @@
 #include <map>
 #include <optional>
 
+#include "domain/calculator.h"
 #include "domain/models.h"
+#include "domain/target_price.h"
 #include "ui/metatypes.h"
+#include "ui/target_goal_editor.h"
 
 class QLabel;
 class QTableWidget;
@@ -30,6 +35,9 @@ class ComparisonTab : public QWidget {
 
 public:
     static constexpr int METRIC_COUNT = 10;
+    // Target price and break-even price, below the metrics.
+    static constexpr int TARGET_ROW_COUNT = 2;
+    static constexpr int ROW_COUNT = METRIC_COUNT + TARGET_ROW_COUNT;
 
     explicit ComparisonTab(QWidget* parent = nullptr);
 
@@ -41,16 +49,29 @@ public:
     // The pair the channel last reported.
     const ComparisonValue& value(Channel channel) const { return _values.at(channel); }
 
+    // Shows a stored goal without emitting goal_changed and recalculates the
+    // target prices.
+    void set_goal(const TargetGoal& goal);
+
     QLabel* info_label;
+    QLabel* goal_caption;
+    TargetGoalEditor* goal_editor;
     QTableWidget* table;
+
+signals:
+    void goal_changed(const gewinnrechner::TargetGoal& goal);
 
 private:
     void _set_metric_labels();
     void _render();
     static std::array<QString, METRIC_COUNT> _build_values(const ComparisonValue& value);
+    void _solve_target_prices(Channel channel);
 
     // Exactly one entry per channel.
     std::map<Channel, ComparisonValue> _values;
+    // Target and break-even price per channel; absent without an input.
+    std::map<Channel, std::optional<std::pair<TargetPriceResult, TargetPriceResult>>> _targets;
+    const ProfitCalculator _calculator{};
 };
 
 }  // namespace gewinnrechner

@@ -25,6 +25,7 @@
 #include "ui/error_text.h"
 #include "ui/history_panel.h"
 #include "ui/last_input_writer.h"
+#include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/wheel_guard.h"
 #include "ui/window_geometry.h"
@@ -60,6 +61,11 @@ QString csv_export_path(QWidget* parent, const QString& chosen) {
     }
     return path;
 }
+
+// Settings keys of the target price goals: one per channel, one shared by
+// the comparison.
+std::string target_goal_key(Channel channel) { return "target_goal_" + std::string(enum_text(channel)); }
+const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
 
 }  // namespace
 
@@ -155,7 +161,14 @@ void MainWindow::_connect_signals() {
                 &MainWindow::_handle_delete_preset);
         connect(tab, &CalculationTab::default_vat_requested, this,
                 &MainWindow::_handle_default_vat_changed);
+        connect(tab, &CalculationTab::target_goal_changed, this,
+                [this](Channel changed, const TargetGoal& goal) {
+                    _handle_target_goal_changed(target_goal_key(changed), goal);
+                });
     }
+    connect(comparison_tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
+        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
+    });
     connect(history_panel, &HistoryPanel::refresh_requested, this,
             [this] { _read_in_handler([this] { refresh_history(); }); });
     connect(history_panel, &HistoryPanel::export_requested, this, &MainWindow::_handle_export);
@@ -176,6 +189,7 @@ void MainWindow::_connect_signals() {
 
 void MainWindow::_load_initial_data() {
     _refresh_presets();
+    _restore_target_goals();
     _restore_last_inputs();
     refresh_history();
 }
@@ -192,6 +206,20 @@ void MainWindow::_restore_last_inputs() {
             channel_tabs.at(channel)->restore_calculation_input(*input);
         }
     }
+}
+
+void MainWindow::_restore_target_goals() {
+    auto stored = [this](const std::string& key) -> std::optional<TargetGoal> {
+        const std::optional<std::string> text = repository.get_setting(key);
+        if (!text) return std::nullopt;
+        return target_goal_from_setting(QString::fromStdString(*text));
+    };
+    for (Channel channel : enum_members<Channel>()) {
+        if (const auto goal = stored(target_goal_key(channel))) {
+            channel_tabs.at(channel)->target_price_box->set_goal(*goal);
+        }
+    }
+    if (const auto goal = stored(COMPARISON_TARGET_GOAL_KEY)) comparison_tab->set_goal(*goal);
 }
 
 void MainWindow::refresh_history() { history_panel->set_calculations(repository.list_calculations()); }
@@ -329,6 +357,16 @@ void MainWindow::_handle_theme_changed() {
         if (from_utf8(option_key) == key) label = from_utf8(option_label);
     }
     statusBar()->showMessage(QStringLiteral("Thema aktualisiert: %1.").arg(label), 5000);
+}
+
+void MainWindow::_handle_target_goal_changed(const std::string& setting_key,
+                                             const TargetGoal& goal) {
+    try {
+        repository.set_setting(setting_key, target_goal_to_setting(goal).toStdString());
+    } catch (const std::exception&) {
+        // Like the last input, the goal is kept with every keystroke; a failed
+        // write must not disturb typing.
+    }
 }
 
 void MainWindow::_show_error(const QString& title, const QString& detail) {

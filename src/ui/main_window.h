@@ -15,6 +15,7 @@
 #include "domain/models.h"
 #include "storage/repository.h"
 #include "ui/metatypes.h"
+#include "ui/target_goal_editor.h"
 
 class QComboBox;
 class QTabWidget;
@@ -63,6 +64,7 @@ private:
     void _load_initial_data();
     void _refresh_presets();
     void _restore_last_inputs();
+    void _restore_target_goals();
 
     void _handle_calculation_updated(Channel channel, const CalculationInput& calculation_input,
                                      const std::optional<CalculationResult>& calculation_result,
@@ -75,6 +77,7 @@ private:
     void _handle_export();
     void _handle_load_saved_calculation(const SavedCalculation& saved);
     void _handle_theme_changed();
+    void _handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal);
 
     void _show_error(const QString& title, const QString& detail);
     // Runs a store read inside a handler; a failure ends only the handler.

@@ -2,6 +2,8 @@
 // result, the figures of each channel in its own column, and a read-only
 // table.
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/comparison_tab.h"
+#include "ui/target_goal_editor.h"
 
 using namespace gewinnrechner;
 
@@ -66,7 +69,7 @@ const std::array<QString, 10> CAPTIONS{
 
 QStringList column_texts(const QTableWidget* table, int column) {
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; row < ComparisonTab::METRIC_COUNT; ++row) {
         const QTableWidgetItem* item = table->item(row, column);
         texts << (item ? item->text() : QStringLiteral("<none>"));
     }
@@ -94,6 +97,7 @@ private slots:
     void report_without_result_turns_whole_column_to_dashes();
     void negative_and_thousands_amounts_render_german_and_right_aligned();
     void cells_can_be_neither_selected_nor_edited();
+    void target_rows_follow_the_shared_goal();
 };
 
 void ComparisonTabTest::construction_shows_captions_headers_and_dashes() {
@@ -105,7 +109,7 @@ void ComparisonTabTest::construction_shows_captions_headers_and_dashes() {
     QCOMPARE(tab.info_label->objectName(), QStringLiteral("sectionHint"));
 
     QTableWidget* table = tab.table;
-    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->rowCount(), 12);
     QCOMPARE(table->columnCount(), 4);
     const QStringList headers{"Kennzahl", "Eigener Shop", "eBay", "Amazon"};
     for (int column = 0; column < 4; ++column) {
@@ -219,6 +223,66 @@ void ComparisonTabTest::cells_can_be_neither_selected_nor_edited() {
     }
     QCOMPARE(column_texts(table, 1).at(1), QStringLiteral("35,94 €"));
     QCOMPARE(table->item(7, 0)->text(), QStringLiteral("Gewinn in €"));
+}
+
+void ComparisonTabTest::target_rows_follow_the_shared_goal() {
+    ComparisonTab tab;
+    tab.show();
+    QTableWidget* table = tab.table;
+    QCOMPARE(table->item(10, 0)->text(), QStringLiteral("Zielpreis"));
+    QCOMPARE(table->item(11, 0)->text(), QStringLiteral("Break-even-Preis"));
+    QCOMPARE(tab.goal_caption->text(), QStringLiteral("Gemeinsames Ziel für den Zielpreis"));
+
+    // The worked shop and eBay (net business) examples; Amazon reports nothing.
+    const CalculationInput shop{.channel = Channel::SHOP, .purchase_net = d("7.50"),
+                                .shipping_cost = d("4.20"), .sales_gross = d("0.00"),
+                                .vat_rate_percent = d("19.00"), .shipping_charge_gross = d("4.90"),
+                                .paypal_percent_fee = d("2.99"), .paypal_fixed_fee = d("0.39")};
+    const CalculationInput ebay{.channel = Channel::EBAY, .purchase_net = d("10.00"),
+                                .shipping_cost = d("5.49"), .sales_gross = d("29.90"),
+                                .vat_rate_percent = d("19.00"), .shipping_charge_gross = d("5.00"),
+                                .platform_percent_fee = d("12.00"), .platform_fixed_fee = d("0.45"),
+                                .ad_percent_fee = d("3.00"), .ad_fixed_cost = d("0.00")};
+    // The shop reports no result (sales price 0,00): its figures are "-",
+    // but what it must charge is known.
+    tab.update_channel(Channel::SHOP, shop, std::nullopt);
+    tab.update_channel(Channel::EBAY, ebay, make_result({"34.90", "29.33", "4.64", "0.88", "21.01",
+                                                         "8.32", "28.37", "39.60"}));
+    auto target_rows = [&](int column) {
+        return QStringList{table->item(10, column)->text(), table->item(11, column)->text()};
+    };
+    // Default goal: 3,00 € profit.
+    QCOMPARE(target_rows(1), QStringList({"13,72 €", "10,02 €"}));
+    QCOMPARE(target_rows(2), QStringList({"22,25 €", "17,93 €"}));
+    QCOMPARE(target_rows(3), QStringList({"-", "-"}));
+    QCOMPARE(table->item(10, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // The shared goal typed key by key: a margin of 25 %.
+    QSignalSpy goals(&tab, &ComparisonTab::goal_changed);
+    TargetGoalEditor* editor = tab.goal_editor;
+    editor->kind_combo->setFocus();
+    QTest::keyClick(editor->kind_combo, Qt::Key_Down);
+    editor->value_input->setFocus();
+    editor->value_input->selectAll();
+    QTest::keyClicks(editor->value_input, QStringLiteral("25"));
+    QCOMPARE(target_rows(1), QStringList({"15,23 €", "10,02 €"}));
+    QCOMPARE(target_rows(2), QStringList({"27,87 €", "17,93 €"}));
+    QCOMPARE(qvariant_cast<TargetGoal>(goals.last().at(0)).kind, TargetKind::MARGIN_PERCENT);
+
+    // A goal no price reaches, with the reason as the cell's tool tip.
+    QTest::keyClicks(editor->value_input, QStringLiteral("0"));  // 250 %
+    QCOMPARE(target_rows(2), QStringList({"nicht erreichbar", "17,93 €"}));
+    QVERIFY(table->item(10, 2)->toolTip().startsWith(QStringLiteral("Eine Gewinnmarge über 100 %")));
+
+    // A stored goal shown without a signal.
+    const qsizetype signals_before = goals.count();
+    tab.set_goal(TargetGoal{TargetKind::PROFIT_EUR, d("3.00"), PriceEnding::CENTS_99});
+    QCOMPARE(goals.count(), signals_before);
+    QCOMPARE(target_rows(1), QStringList({"13,99 €", "10,02 €"}));
+
+    // A channel that reports no input any more loses its prices.
+    tab.update_channel(Channel::SHOP, std::nullopt, std::nullopt);
+    QCOMPARE(target_rows(1), QStringList({"-", "-"}));
 }
 
 QTEST_MAIN(ComparisonTabTest)

@@ -26,6 +26,9 @@
 #include "ui/comparison_tab.h"
 #include "ui/history_panel.h"
 #include "ui/main_window.h"
+#include "ui/target_goal_editor.h"
+#include "ui/target_price_box.h"
+#include "domain/formatting.h"
 #include "ui/theme.h"
 
 using namespace gewinnrechner;
@@ -182,6 +185,53 @@ private slots:
         // The first change after start-up is written.
         type_value(tab(*window, Channel::SHOP)->purchase_input, QStringLiteral("7,50"));
         QVERIFY(setting_text(repository_->database.database_path, "last_input_shop") != odd);
+    }
+
+    void target_goals_are_stored_per_channel_and_restored_at_start() {
+        {
+            auto window = make_window();
+            // Nothing is stored at start-up.
+            for (const char* key : {"target_goal_shop", "target_goal_ebay", "target_goal_amazon",
+                                    "target_goal_comparison"}) {
+                QCOMPARE(setting_text(repository_->database.database_path, key), std::string("<none>"));
+            }
+            type_ebay_example(*window);
+            TargetGoalEditor* ebay_goal = tab(*window, Channel::EBAY)->target_price_box->goal_editor;
+            ebay_goal->kind_combo->setFocus();
+            QTest::keyClick(ebay_goal->kind_combo, Qt::Key_Down);  // Gewinnmarge in %
+            type_value(ebay_goal->value_input, QStringLiteral("25"));
+            ebay_goal->ending_combo->setFocus();
+            QTest::keyClick(ebay_goal->ending_combo, Qt::Key_Down);  // ,99
+            QCOMPARE(setting_text(repository_->database.database_path, "target_goal_ebay"),
+                     std::string(R"({"ending":"99","kind":"margin_percent","value":"25.00"})"));
+            QCOMPARE(setting_text(repository_->database.database_path, "target_goal_shop"),
+                     std::string("<none>"));
+
+            TargetGoalEditor* shared = window->comparison_tab->goal_editor;
+            type_value(shared->value_input, QStringLiteral("5"));
+            QCOMPARE(setting_text(repository_->database.database_path, "target_goal_comparison"),
+                     std::string(R"({"ending":"none","kind":"profit_eur","value":"5.00"})"));
+        }
+        // A goal the program cannot read leaves the default in place.
+        repository_->set_setting("target_goal_amazon", "kaputt");
+
+        auto window = make_window();
+        const TargetPriceBox* box = tab(*window, Channel::EBAY)->target_price_box;
+        QVERIFY(box->goal() ==
+                (TargetGoal{TargetKind::MARGIN_PERCENT, D("25.00"), PriceEnding::CENTS_99}));
+        // Net business eBay example: 27,87 € for 25 %, so 27,99 € with ,99.
+        QCOMPARE(box->target_price_label->text(), QStringLiteral("27,99 €"));
+        QVERIFY(window->comparison_tab->goal_editor->goal() ==
+                (TargetGoal{TargetKind::PROFIT_EUR, D("5.00"), PriceEnding::NONE}));
+        QVERIFY(tab(*window, Channel::AMAZON)->target_price_box->goal() == TargetGoal{});
+        // The comparison shows eBay's price for the shared goal of 5,00 €.
+        const TargetPriceResult expected = solve_target_price(
+            ProfitCalculator(), *tab(*window, Channel::EBAY)->current_input(),
+            {TargetKind::PROFIT_EUR, D("5.00")});
+        QCOMPARE(cell(window->comparison_tab->table, 10, 2),
+                 QString::fromStdString(format_currency(*expected.sales_gross)));
+        QCOMPARE(setting_text(repository_->database.database_path, "target_goal_amazon"),
+                 std::string("kaputt"));
     }
 
     void saving_a_calculation_adds_a_history_row() {

@@ -1,0 +1,365 @@
+#include "domain/target_price.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "domain/formatting.h"
+
+// How the search works. With every input field fixed but the sales price s,
+// each figure of the calculation is a rounded linear function of x = s +
+// customer shipping charge. Dropping the roundings gives straight lines: net
+// sales x / r (r = 1 + VAT rate), costs K + k * x. Every rounded line of the
+// calculation moves its value by at most half a cent from the straight line,
+// and the steps after it carry that error on with a known factor, so each
+// figure stays within a slack of its line that follows from the input alone.
+//
+// A goal becomes "Q >= 0" for a Q built from net sales and total cost:
+//   profit  >= g:  N - C - g                     (exact)
+//   margin  >= g:  N * (1 - m) - C, m = (g - 0.005) / 100
+//   markup  >= g:  N - (1 + m) * C
+// The rounded margin and markup can reach g only when the unrounded ratio is
+// at least g - 0.005, so the last two are necessary conditions. Q's line plus
+// its slack is an upper bound of Q; below the price where that bound turns
+// negative no price can reach the goal. From there every cent is checked with
+// the calculator itself until the first one that reaches the goal: profit is
+// not monotone cent by cent, and the check of each cent between the bound and
+// the answer is what makes the answer the smallest.
+
+namespace gewinnrechner {
+
+const Decimal TARGET_PRICE_MAXIMUM = Decimal::parse("99999999.99");
+
+namespace {
+
+using Real = long double;
+
+constexpr std::int64_t MAX_CENTS = 9'999'999'999;
+// Cents checked with the calculator at most. Only a goal within a hair of
+// what the fees allow at all needs more; it gets no price.
+constexpr std::int64_t MAX_CHECKS = 20'000;
+constexpr Real HALF_CENT = 0.005L;
+
+const std::string INVALID_INPUT_MESSAGE = "Kein Zielpreis, weil die Eingaben ungültig sind:";
+const std::string PERCENTAGES_MESSAGE =
+    "Kein Preis erreicht das Ziel: Gebühren und Werbekosten in Prozent zehren den ganzen "
+    "Nettopreis auf.";
+const std::string MARGIN_OVER_100_MESSAGE =
+    "Eine Gewinnmarge über 100 % erreicht kein Preis, denn der Gewinn ist nie größer als der "
+    "Nettoumsatz.";
+const std::string MARGIN_LIMIT_MESSAGE =
+    "Diese Gewinnmarge erreicht kein Preis: Gebühren und Werbekosten in Prozent lassen keine so "
+    "hohe Marge zu.";
+const std::string MARKUP_LIMIT_MESSAGE =
+    "Diesen Aufschlag erreicht kein Preis: Gebühren und Werbekosten in Prozent lassen keinen so "
+    "hohen Aufschlag zu.";
+const std::string NO_COST_MESSAGE =
+    "Ohne Kosten gibt es keinen Aufschlag auf Kosten, daher erreicht kein Preis dieses Ziel.";
+const std::string TOO_CLOSE_MESSAGE =
+    "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass sich "
+    "kein centgenauer Zielpreis bestimmen lässt.";
+
+std::string above_maximum_message() {
+    return "Das Ziel wird erst über dem höchsten Verkaufspreis von " +
+           format_currency(TARGET_PRICE_MAXIMUM) + " erreicht.";
+}
+
+Real real(const Decimal& value) { return std::strtold(value.to_string().c_str(), nullptr); }
+
+// Half a cent when a value with more than two places is added before a
+// rounding (the sum is then really rounded), else nothing.
+Real rounding_slack(const Decimal& value) { return value.scale() > 2 ? HALF_CENT : 0.0L; }
+
+Decimal price_of(std::int64_t cents) {
+    return Decimal::from_parts(false, static_cast<DecimalCoefficient>(cents), -2);
+}
+
+const Decimal& zero_money() {
+    static const Decimal zero = Decimal::parse("0.00");
+    return zero;
+}
+
+// Q's straight line q0 + slope * x and the slack within which Q stays.
+struct GoalModel {
+    Real charge = 0;        // customer shipping charge: x = s + charge
+    Real q0 = 0;
+    Real slope = 0;
+    Real slack = 0;
+    Real profit_slope = 0;  // what one more euro of x adds to the profit line
+};
+
+GoalModel goal_model(const CalculationInput& in, const PriceTarget& target) {
+    const bool shop = in.channel == Channel::SHOP;
+    const bool ebay = in.channel == Channel::EBAY;
+    const bool amazon = in.channel == Channel::AMAZON;
+    const Real h = HALF_CENT;
+
+    GoalModel model;
+    const Real r = 1.0L + real(in.vat_rate_percent) / 100.0L;
+    model.charge = real(in.shipping_charge_gross);
+    const Real slack_gross = rounding_slack(in.shipping_charge_gross);
+    const Real slack_net = slack_gross / r + h;
+
+    const bool net_basis = amazon && in.amazon_fee_basis_mode == AmazonFeeBasisMode::NET_SALES;
+    const Real basis_share = net_basis ? 1.0L / r : 1.0L;
+    const Real slack_basis = net_basis ? slack_net : slack_gross;
+
+    const Decimal& percent = shop ? in.paypal_percent_fee : in.platform_percent_fee;
+    const Decimal& fixed = shop ? in.paypal_fixed_fee : in.platform_fixed_fee;
+    const Real p = real(percent) / 100.0L;
+    const Real f = real(fixed);
+    const Real slack_percent_fee = percent.is_zero() ? 0.0L : p * slack_basis + h;
+    const Real slack_total_fee = slack_percent_fee + rounding_slack(fixed);
+    const bool gross_fee = (ebay && in.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
+                           (amazon && in.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH);
+    const Real w = gross_fee ? r : 1.0L;
+    // The fee's VAT is one more rounding; fee plus VAT add up exactly.
+    const Real slack_fee = gross_fee ? r * slack_total_fee + h : slack_total_fee;
+
+    const Decimal& ad_percent = shop ? zero_money() : in.ad_percent_fee;
+    const Decimal& ad_fixed = shop ? zero_money() : in.ad_fixed_cost;
+    const Real a = real(ad_percent) / 100.0L;
+    const Real af = real(ad_fixed);
+    const Real slack_ad =
+        (ad_percent.is_zero() ? 0.0L : a * slack_net + h) + rounding_slack(ad_fixed);
+
+    const bool fba = amazon && in.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA;
+    const Decimal fba_total =
+        fba ? round_money(in.amazon_fba_fulfillment_fee_net + in.amazon_fba_storage_cost_net +
+                          in.amazon_fba_additional_cost_net + in.amazon_preparation_cost_net)
+            : zero_money();
+    const Decimal fixed_cost =
+        in.purchase_net + (fba ? zero_money() : in.shipping_cost) + fba_total;
+    const Real k0 = real(fixed_cost) + w * f + af;
+    const Real k1 = w * p * basis_share + a / r;
+    const Real slack_cost = slack_fee + slack_ad + rounding_slack(fixed_cost);
+
+    // The figures have two places: reaching the goal means reaching it
+    // rounded up to whole cents (or hundredths of a per cent).
+    const Real goal = real(target.value.quantize(MONEY_QUANTIZER, Rounding::CEILING));
+    // The margin or markup the unrounded ratio must at least reach, a little
+    // lower still for the calculator's 28-digit quotient.
+    const Real ratio = (goal - h) / 100.0L - 1e-18L * (1.0L + std::fabs(goal));
+    Real c_net = 1.0L;
+    Real c_cost = 1.0L;
+    Real constant = 0.0L;
+    switch (target.kind) {
+        case TargetKind::PROFIT_EUR:
+            constant = goal;
+            break;
+        case TargetKind::MARGIN_PERCENT:
+            c_net = 1.0L - ratio;
+            break;
+        case TargetKind::MARKUP_PERCENT:
+            c_cost = 1.0L + ratio;
+            break;
+    }
+    model.q0 = -c_cost * k0 - constant;
+    model.slope = c_net / r - c_cost * k1;
+    model.profit_slope = 1.0L / r - k1;
+    // Room for the long double arithmetic itself, far above its real error.
+    const Real largest_x = static_cast<Real>(MAX_CENTS) / 100.0L + std::fabs(model.charge);
+    const Real magnitude = 1.0L + std::fabs(c_net) * largest_x / r +
+                           std::fabs(c_cost) * (std::fabs(k0) + largest_x * std::fabs(k1)) +
+                           std::fabs(constant);
+    model.slack = std::fabs(c_net) * slack_net + std::fabs(c_cost) * slack_cost + 1e-12L * magnitude;
+    return model;
+}
+
+Real line_at(const GoalModel& model, std::int64_t cents) {
+    return model.q0 + model.slope * (static_cast<Real>(cents) / 100.0L + model.charge);
+}
+
+// The first cent that may reach the goal (MAX_CENTS + 1 when none in range
+// may), or nothing when the bound rules out every price.
+std::optional<std::int64_t> first_candidate(const GoalModel& model) {
+    if (model.slope > 0) {
+        const Real x = (-model.slack - model.q0) / model.slope;
+        const Real cents = (x - model.charge) * 100.0L;
+        if (!(cents > 2)) return 1;
+        if (cents > static_cast<Real>(MAX_CENTS) + 2) return MAX_CENTS + 1;
+        // One cent lower for the floating-point division.
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(cents)) - 1);
+    }
+    if (line_at(model, 1) + model.slack < 0) return std::nullopt;
+    return 1;
+}
+
+// The last cent that may reach the goal.
+std::int64_t last_candidate(const GoalModel& model) {
+    if (model.slope >= 0) return MAX_CENTS;
+    const Real x = (-model.slack - model.q0) / model.slope;
+    const Real cents = (x - model.charge) * 100.0L;
+    if (cents > static_cast<Real>(MAX_CENTS) - 2) return MAX_CENTS;
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(cents)) + 1);
+}
+
+std::string validation_message(const ValidationError& error) {
+    std::string text = INVALID_INPUT_MESSAGE;
+    for (const std::string& message : error.messages()) text += " " + message;
+    return text;
+}
+
+// Why no price reaches the goal, once the search has found none.
+std::string unreachable_message(const GoalModel& model, const PriceTarget& target) {
+    if (model.slope > 0) return above_maximum_message();
+    if (model.profit_slope <= 0) return PERCENTAGES_MESSAGE;
+    return target.kind == TargetKind::MARKUP_PERCENT ? MARKUP_LIMIT_MESSAGE : MARGIN_LIMIT_MESSAGE;
+}
+
+class CentChecker {
+public:
+    CentChecker(const ProfitCalculator& calculator, const CalculationInput& input,
+                const PriceTarget& target)
+        : _calculator(calculator), _input(input), _target(target) {}
+
+    CalculationResult result_at(std::int64_t cents) const {
+        return _calculator.calculate(with_sales_gross(_input, price_of(cents)));
+    }
+    bool meets(std::int64_t cents) const { return meets_target(result_at(cents), _target); }
+
+private:
+    const ProfitCalculator& _calculator;
+    const CalculationInput& _input;
+    const PriceTarget& _target;
+};
+
+TargetPriceResult no_price(std::string message) { return {std::nullopt, std::move(message)}; }
+
+CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sales_gross,
+                                  bool with_texts);
+
+}  // namespace
+
+CalculationInput with_sales_gross(const CalculationInput& in, const Decimal& sales_gross) {
+    return _copy_with_price(in, sales_gross, true);
+}
+
+namespace {
+
+CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sales_gross,
+                                  bool with_texts) {
+    return CalculationInput{
+        .channel = in.channel,
+        .purchase_net = in.purchase_net,
+        .shipping_cost = in.shipping_cost,
+        .sales_gross = sales_gross,
+        .vat_rate_percent = in.vat_rate_percent,
+        .shipping_charge_gross = in.shipping_charge_gross,
+        .paypal_percent_fee = in.paypal_percent_fee,
+        .paypal_fixed_fee = in.paypal_fixed_fee,
+        .platform_percent_fee = in.platform_percent_fee,
+        .platform_fixed_fee = in.platform_fixed_fee,
+        .ad_percent_fee = in.ad_percent_fee,
+        .ad_fixed_cost = in.ad_fixed_cost,
+        .amazon_tariff = in.amazon_tariff,
+        .amazon_category = in.amazon_category,
+        .ebay_profit_mode = in.ebay_profit_mode,
+        .amazon_profit_mode = in.amazon_profit_mode,
+        .amazon_fulfillment_mode = in.amazon_fulfillment_mode,
+        .amazon_fee_basis_mode = in.amazon_fee_basis_mode,
+        .amazon_fba_fulfillment_fee_net = in.amazon_fba_fulfillment_fee_net,
+        .amazon_fba_storage_cost_net = in.amazon_fba_storage_cost_net,
+        .amazon_fba_additional_cost_net = in.amazon_fba_additional_cost_net,
+        .amazon_preparation_cost_net = in.amazon_preparation_cost_net,
+        .product_name = with_texts ? in.product_name : std::string(),
+        .note = with_texts ? in.note : std::string(),
+    };
+}
+
+}  // namespace
+
+bool meets_target(const CalculationResult& result, const PriceTarget& target) {
+    switch (target.kind) {
+        case TargetKind::PROFIT_EUR:
+            return result.profit_eur >= target.value;
+        case TargetKind::MARGIN_PERCENT:
+            return result.profit_margin_percent >= target.value;
+        case TargetKind::MARKUP_PERCENT:
+            return result.markup_on_total_cost_percent >= target.value;
+    }
+    return false;
+}
+
+std::optional<Decimal> target_price_lower_bound(const CalculationInput& input,
+                                                const PriceTarget& target) {
+    try {
+        ProfitCalculator().validate(with_sales_gross(input, price_of(1)));
+    } catch (const ValidationError&) {
+        return std::nullopt;
+    }
+    if (target.kind == TargetKind::MARGIN_PERCENT && target.value > HUNDRED) return std::nullopt;
+    const std::optional<std::int64_t> first = first_candidate(goal_model(input, target));
+    if (!first || *first > MAX_CENTS) return std::nullopt;
+    return price_of(*first);
+}
+
+TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
+                                     const CalculationInput& input, const PriceTarget& target) {
+    // The calculator reads neither name nor note; the search leaves them out.
+    const CalculationInput bare = _copy_with_price(input, price_of(1), false);
+    try {
+        calculator.validate(bare);
+    } catch (const ValidationError& error) {
+        return no_price(validation_message(error));
+    }
+    if (target.kind == TargetKind::MARGIN_PERCENT && target.value > HUNDRED) {
+        return no_price(MARGIN_OVER_100_MESSAGE);
+    }
+
+    const GoalModel model = goal_model(bare, target);
+    const std::optional<std::int64_t> first = first_candidate(model);
+    if (!first) return no_price(unreachable_message(model, target));
+    if (*first > MAX_CENTS) return no_price(above_maximum_message());
+    std::int64_t start = *first;
+    const std::int64_t end = last_candidate(model);
+    const CentChecker checker(calculator, bare, target);
+
+    // The markup stays zero while the total cost is zero, and the total cost
+    // never falls as the price rises: a positive markup goal starts where the
+    // first cost appears.
+    if (target.kind == TargetKind::MARKUP_PERCENT && target.value > Decimal(0) &&
+        checker.result_at(start).total_cost == Decimal(0)) {
+        if (checker.result_at(MAX_CENTS).total_cost == Decimal(0)) return no_price(NO_COST_MESSAGE);
+        std::int64_t low = start;  // no cost here
+        std::int64_t high = MAX_CENTS;  // a cost here
+        while (high - low > 1) {
+            const std::int64_t middle = low + (high - low) / 2;
+            (checker.result_at(middle).total_cost == Decimal(0) ? low : high) = middle;
+        }
+        start = high;
+    }
+
+    std::int64_t checks = 0;
+    for (std::int64_t cents = start; cents <= end; ++cents) {
+        if (++checks > MAX_CHECKS) return no_price(TOO_CLOSE_MESSAGE);
+        if (checker.meets(cents)) return {price_of(cents), {}};
+    }
+    return no_price(unreachable_message(model, target));
+}
+
+TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
+                                     const CalculationInput& input, const PriceTarget& target,
+                                     PriceEnding ending) {
+    TargetPriceResult plain = solve_target_price(calculator, input, target);
+    if (ending == PriceEnding::NONE || !plain.sales_gross) return plain;
+
+    const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
+                                      : ending == PriceEnding::CENTS_95 ? 95
+                                                                        : 90;
+    // The target price has exactly two places: its coefficient counts cents.
+    const auto target_cents = static_cast<std::int64_t>(plain.sales_gross->coefficient());
+    std::int64_t cents = target_cents / 100 * 100 + ending_cents;
+    if (cents < target_cents) cents += 100;
+    const CentChecker checker(calculator, input, target);
+    for (std::int64_t checks = 0; cents <= MAX_CENTS && checks < MAX_CHECKS;
+         cents += 100, ++checks) {
+        if (checker.meets(cents)) return {price_of(cents), {}};
+    }
+    return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
+                    " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
+                    " das Ziel.");
+}
+
+}  // namespace gewinnrechner
