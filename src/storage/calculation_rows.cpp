@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace gewinnrechner {
 
 CalculationQuery::CalculationQuery(SQLite::Database& connection, const char* sql) : connection_(connection) {
@@ -42,6 +44,14 @@ void CalculationQuery::read(CalculationRowTexts& texts) const {
         const int position = positions_[field];
         if (position < 0) {
             texts.clear(which);
+            continue;
+        }
+        if (sqlite3_column_type(statement_, position) == SQLITE_INTEGER) {
+            auto& buffer = integer_texts_[field];
+            const char* end =
+                std::to_chars(buffer.data(), buffer.data() + buffer.size(), sqlite3_column_int64(statement_, position))
+                    .ptr;
+            texts.set(which, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
             continue;
         }
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, position));

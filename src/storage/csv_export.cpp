@@ -1,6 +1,7 @@
 #include "storage/csv_export.h"
 
 #include <array>
+#include <cstdint>
 
 namespace gewinnrechner {
 
@@ -79,8 +80,15 @@ void _append_csv_time(std::string& out, const LocalDateTime& time) {
 }
 
 // Fields are written without quoting only when they need none.
+bool _needs_quotes(std::string_view field) {
+    for (const char c : field) {
+        if (c == ';' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
 void _append_quoted_if_needed(std::string& out, std::string_view field) {
-    if (field.find_first_of(";\"\r\n") == std::string_view::npos) {
+    if (!_needs_quotes(field)) {
         out += field;
         return;
     }
@@ -108,12 +116,20 @@ void append_csv_text(std::string& out, std::string_view text) {
 }
 
 void append_csv_decimal(std::string& out, const Decimal& value) {
-    // After quantize the coefficient holds the digits with exactly two places.
-    const Decimal rounded = value.quantize(TWO_PLACES, Rounding::HALF_EVEN);
+    // The digits with exactly two places. Most stored amounts have two places
+    // already and fit 64 bits; only the others need the rounding.
+    DecimalCoefficient coefficient = value.coefficient();
+    if (value.exponent() != -2) coefficient = value.quantize(TWO_PLACES, Rounding::HALF_EVEN).coefficient();
     char digits[48];
     std::size_t count = 0;
-    for (DecimalCoefficient c = rounded.coefficient(); c != 0 || count < 3; c /= 10) {
-        digits[count++] = static_cast<char>('0' + static_cast<int>(c % 10));
+    if (coefficient <= UINT64_MAX) {
+        for (auto c = static_cast<std::uint64_t>(coefficient); c != 0 || count < 3; c /= 10) {
+            digits[count++] = static_cast<char>('0' + static_cast<int>(c % 10));
+        }
+    } else {
+        for (DecimalCoefficient c = coefficient; c != 0 || count < 3; c /= 10) {
+            digits[count++] = static_cast<char>('0' + static_cast<int>(c % 10));
+        }
     }
     // digits[] is backwards: places first, then the integer part.
     if (value.is_negative()) out += '-';
@@ -162,11 +178,16 @@ void append_csv_record(std::string& out, const SavedCalculation& calculation) {
         append_csv_text(out, value);
         out += ';';
     };
+    // The German labels are plain words that need neither guard nor quotes.
+    const auto label = [&](std::string_view value) {
+        out += value;
+        out += ';';
+    };
 
     _append_csv_time(out, calculation.created_at);
     out += ';';
     text(input.product_name);
-    text(CHANNEL_LABELS[input.channel]);
+    label(CHANNEL_LABELS[input.channel]);
     number(input.sales_gross);
     number(result.sales_gross_total);
     number(result.sales_net);
@@ -181,11 +202,11 @@ void append_csv_record(std::string& out, const SavedCalculation& calculation) {
     number(input.paypal_fixed_fee);
     shop_or_zero(result.platform_percent_fee_value);
     shop_or_zero(result.platform_total_fee);
-    text(AMAZON_TARIFF_LABELS[input.amazon_tariff]);
-    text(AMAZON_CATEGORY_LABELS[input.amazon_category]);
-    text(AMAZON_FULFILLMENT_MODE_LABELS[input.amazon_fulfillment_mode]);
-    text(AMAZON_FEE_BASIS_MODE_LABELS[input.amazon_fee_basis_mode]);
-    text(AMAZON_PROFIT_MODE_LABELS[input.amazon_profit_mode]);
+    label(AMAZON_TARIFF_LABELS[input.amazon_tariff]);
+    label(AMAZON_CATEGORY_LABELS[input.amazon_category]);
+    label(AMAZON_FULFILLMENT_MODE_LABELS[input.amazon_fulfillment_mode]);
+    label(AMAZON_FEE_BASIS_MODE_LABELS[input.amazon_fee_basis_mode]);
+    label(AMAZON_PROFIT_MODE_LABELS[input.amazon_profit_mode]);
     number(result.amazon_fee_basis);
     number(result.amazon_fee_vat);
     number(result.amazon_fee_gross);

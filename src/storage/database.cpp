@@ -192,9 +192,12 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& bas
 }
 
 SQLite::Database DatabaseManager::connect() const {
-    // SQLite takes file names as UTF-8.
+    // SQLite takes file names as UTF-8. A connection is used by one thread
+    // only, so SQLite need not lock its mutex around every call (reading a
+    // row column by column would pay for it at each column).
     SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
-                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
+                                BUSY_TIMEOUT_MS);
     // The journal stays SQLite's default rollback journal on disk: a process
     // that dies while committing leaves it behind, and the next connection
     // rolls the half-written transaction back. An in-memory journal would

@@ -567,7 +567,19 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
     static const Decimal cent = Decimal::parse("0.01");
     using F = CalculationField;
 
-    const auto decimal = [&](F column) { return Decimal::parse(row.text(column)); };
+    // An amount of 1E+25 or more cannot be shown with two places (28
+    // digits); such a row counts as unreadable like one with a text that is
+    // no number.
+    const auto decimal = [&](F column) {
+        Decimal value = Decimal::parse(row.text(column));
+        static constexpr DecimalCoefficient LARGEST_PLAIN = static_cast<DecimalCoefficient>(1'000'000'000'000) *
+                                                            1'000'000'000'000 * 10;  // 1E+25
+        const bool may_be_large = value.exponent() > 0 || value.coefficient() >= LARGEST_PLAIN;
+        if (may_be_large && !value.is_zero() && value.adjusted() > 24) {
+            throw InvalidOperation("stored amount out of range: '" + std::string(row.text(column)) + "'");
+        }
+        return value;
+    };
     // Rows of tables that predate a column read the column's default.
     const auto decimal_or = [&](F column, const Decimal& fallback) {
         return row.has(column) ? decimal(column) : fallback;

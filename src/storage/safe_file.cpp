@@ -78,7 +78,10 @@ bool names_same_file(const std::filesystem::path& a, const std::filesystem::path
 }
 
 std::string AtomicFileWriter::temporary_prefix(const std::filesystem::path& target_name) {
-    return "." + target_name.filename().string() + std::string(TEMPORARY_MARK);
+    std::string prefix(1, '.');
+    prefix.append(target_name.filename().string());
+    prefix.append(TEMPORARY_MARK);
+    return prefix;
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : final_path_(_follow_links(target)) {

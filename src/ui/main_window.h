@@ -17,6 +17,7 @@
 #include "ui/metatypes.h"
 
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QSplitter;
 
@@ -35,7 +36,8 @@ public:
     // window.
     explicit MainWindow(const AppRepository& repository, QWidget* parent = nullptr);
 
-    // Reads the newest calculations into the history panel.
+    // Reads the newest calculations into the history panel; rows that cannot
+    // be read are left out and counted in history_notice.
     void refresh_history();
 
     const AppRepository& repository;
@@ -46,6 +48,9 @@ public:
     QTabWidget* tab_widget = nullptr;
     QComboBox* theme_combo = nullptr;
     QSplitter* splitter = nullptr;
+    // Says in the status bar how many stored calculations could not be read;
+    // made at the first such listing, hidden while every row reads.
+    QLabel* history_notice = nullptr;
 
 private:
     void _build_toolbar();

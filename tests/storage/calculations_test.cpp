@@ -214,6 +214,7 @@ TEST_F(HistoryTest, UnreadableRowsAreLeftOutAndCounted) {
         {"an unknown mode", "amazon_tariff = 'gold'"},
         {"a VAT rate of -100 % (division by zero)", "vat_rate_percent = '-100.00'"},
         {"a VAT rate with a decimal comma", "vat_rate_percent = '19,00'"},
+        {"an amount too large to show with two places", "profit_eur = '1E+25'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
