@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 #include <cstdio>
 #include <memory>
 
@@ -87,6 +88,14 @@ int main(int argc, char* argv[]) {
         ok &= render(*window, out + QStringLiteral("/main-window-amazon-%1.png").arg(theme));
         window->tab_widget->setCurrentIndex(3);
         ok &= render(*window, out + QStringLiteral("/main-window-comparison-%1.png").arg(theme));
+        // A history with rows that cannot be read: the notice in the status bar.
+        {
+            SQLite::Database db(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
+            db.exec("UPDATE calculations SET sales_gross = 'abc' WHERE channel = 'amazon'");
+        }
+        window->refresh_history();
+        window->tab_widget->setCurrentIndex(0);
+        ok &= render(*window, out + QStringLiteral("/main-window-unreadable-rows-%1.png").arg(theme));
     }
     return ok ? 0 : 1;
 }
