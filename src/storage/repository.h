@@ -12,9 +12,9 @@
 // ("database is locked", "disk I/O error", ...), std::filesystem::filesystem_error
 // for the data directory and the export file, InvalidOperation for stored
 // decimal text that is no number, EnumValueError for stored enumeration text
-// that is no value of its enumeration, std::invalid_argument for a stored time
-// that is not ISO 8601 text. Only load_last_input turns an unusable document
-// into an absent result.
+// that is no value of its enumeration. Only load_last_input turns an unusable
+// document into an absent result, and the history listing and the export
+// leave out (and count) calculation rows that cannot be read.
 
 #include <cstdint>
 #include <filesystem>

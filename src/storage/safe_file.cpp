@@ -108,11 +108,11 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : final_
         }
     }
     // The lock tells the writers of later exports that this file is in use.
-    if (::flock(fd_, LOCK_EX) != 0 || (replaces && ::fchmod(fd_, existing.st_mode & 07777) != 0)) {
-        const int error = errno;
-        _discard();
-        _throw_errno("cannot create file", final_path_, error);
-    }
+    // Both steps are best effort: a file system without locks (whose
+    // leftovers then stay) or without permissions (a FAT stick) still takes
+    // the export.
+    ::flock(fd_, LOCK_EX);
+    if (replaces) ::fchmod(fd_, existing.st_mode & 07777);
 }
 
 AtomicFileWriter::~AtomicFileWriter() { _discard(); }

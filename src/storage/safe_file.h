@@ -22,8 +22,8 @@ bool names_same_file(const std::filesystem::path& a, const std::filesystem::path
 // stays absent); a writer destroyed before commit() removes its temporary
 // file.
 //
-// The temporary file is named "." + target name + ".tmp-" + random letters,
-// and is locked (flock) for as long as its writer lives. A process killed
+// The temporary file is named "." + target name + ".gewinnrechner-tmp-" and
+// eight random letters, and is locked (flock) for as long as its writer lives. A process killed
 // while writing cannot remove it; the next writer for the same target removes
 // every such file that no living writer holds locked.
 //
