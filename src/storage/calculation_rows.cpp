@@ -46,8 +46,8 @@ void CalculationQuery::read(CalculationRowTexts& texts) const {
             texts.clear(which);
             continue;
         }
-        if (sqlite3_column_type(statement_, position) == SQLITE_INTEGER) {
-            auto& buffer = integer_texts_[field];
+        if (which == CalculationField::ID && sqlite3_column_type(statement_, position) == SQLITE_INTEGER) {
+            auto& buffer = id_text_;
             const char* end =
                 std::to_chars(buffer.data(), buffer.data() + buffer.size(), sqlite3_column_int64(statement_, position))
                     .ptr;

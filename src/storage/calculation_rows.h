@@ -147,9 +147,9 @@ private:
     SQLite::Database& connection_;
     sqlite3_stmt* statement_ = nullptr;
     std::array<int, CALCULATION_FIELD_COUNT> positions_{};
-    // The texts of integer columns (the id), written here rather than by
-    // SQLite, which would allocate them anew for every row.
-    mutable std::array<std::array<char, 24>, CALCULATION_FIELD_COUNT> integer_texts_{};
+    // The text of the integer id, written here rather than by SQLite, which
+    // would allocate it anew for every row.
+    mutable std::array<char, 24> id_text_{};
 };
 
 }  // namespace gewinnrechner
