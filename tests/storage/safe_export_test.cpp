@@ -3,13 +3,14 @@
 // spreadsheet would take for formulas.
 
 #include <SQLiteCpp/Transaction.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
