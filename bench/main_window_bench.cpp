@@ -1,6 +1,8 @@
 // One keystroke in the eBay tab through the whole window (calculation, result
-// panel, comparison table, last-input write), next to the bare upsert of the
-// same last-input document through one fresh SQLite connection.
+// panel, comparison table, last-input write), next to its floor: one durable
+// upsert of a changed last-input document through a fresh SQLite connection
+// (every iteration writes a different document, as every keystroke changes
+// the input).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
@@ -40,20 +44,25 @@ BENCHMARK(BM_WindowKeystrokeEbay)->Unit(benchmark::kMicrosecond);
 void BM_BareLastInputUpsert(benchmark::State& state) {
     QTemporaryDir dir;
     AppRepository repository(std::filesystem::path(dir.path().toStdString()));
-    const CalculationInput input{.channel = Channel::EBAY, .purchase_net = Decimal::parse("10.00"),
-                                 .shipping_cost = Decimal::parse("5.49"),
-                                 .sales_gross = Decimal::parse("29.90"),
-                                 .vat_rate_percent = Decimal::parse("19.00")};
-    repository.save_last_input(input);
-    const std::string document = *repository.get_setting("last_input_ebay");
+    // The documents the store writes for 1000 different sales prices.
+    std::vector<std::string> documents;
+    for (int i = 0; i < 1000; ++i) {
+        const CalculationInput input{.channel = Channel::EBAY, .purchase_net = Decimal::parse("10.00"),
+                                     .shipping_cost = Decimal::parse("5.49"),
+                                     .sales_gross = Decimal::parse(std::to_string(10 + i) + ".90"),
+                                     .vat_rate_percent = Decimal::parse("19.00")};
+        repository.save_last_input(input);
+        documents.push_back(*repository.get_setting("last_input_ebay"));
+    }
     const std::string path = repository.database.database_path.string();
+    std::size_t iteration = 0;
     for (auto _ : state) {
         SQLite::Database db(path, SQLite::OPEN_READWRITE);
         SQLite::Statement upsert(db,
                                  "INSERT INTO settings (key, value) VALUES (?, ?) "
                                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         upsert.bind(1, "last_input_ebay");
-        upsert.bind(2, document);
+        upsert.bind(2, documents[iteration++ % documents.size()]);
         upsert.exec();
     }
 }

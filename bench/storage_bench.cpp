@@ -1,27 +1,94 @@
 // The store's per-keystroke write, history listing and CSV export on a store
 // with 10000 saved calculations, each next to the bare SQLite work it cannot
-// avoid: an upsert of the same row through one fresh connection, and a
-// SELECT * of the same rows written out as plain text.
+// avoid: an upsert of the same row through one fresh connection, the same
+// indexed query, and a SELECT * of the same rows written out as plain text
+// (once as a plain write, once replacing the file durably as the export
+// does).
+//
+// The export benchmarks report their peak memory: the most heap memory held
+// at once by C++ allocations during one iteration (peak_heap_bytes) and the
+// high-water mark of SQLite's own allocations (sqlite_peak_bytes).
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "domain/calculator.h"
 #include "storage/repository.h"
+
+// Heap bytes held by C++ allocations now, and the most held since the last reset.
+namespace heap {
+std::size_t in_use = 0;
+std::size_t peak = 0;
+constexpr std::size_t HEADER = alignof(std::max_align_t);
+
+void* allocate(std::size_t size) {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + HEADER));
+    if (block == nullptr) throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    in_use += size;
+    if (in_use > peak) peak = in_use;
+    return block + HEADER;
+}
+
+void release(void* pointer) noexcept {
+    if (pointer == nullptr) return;
+    auto* block = static_cast<unsigned char*>(pointer) - HEADER;
+    in_use -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) { return heap::allocate(size); }
+void* operator new[](std::size_t size) { return heap::allocate(size); }
+void operator delete(void* pointer) noexcept { heap::release(pointer); }
+void operator delete[](void* pointer) noexcept { heap::release(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { heap::release(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { heap::release(pointer); }
 
 namespace gewinnrechner {
 namespace {
 
 constexpr int STORED_CALCULATIONS = 10000;
+
+// Measures the peak memory of each iteration and reports the largest.
+class PeakMemory {
+public:
+    void start() {
+        heap::peak = heap::in_use;
+        base_ = heap::in_use;
+        sqlite3_memory_highwater(1);
+        sqlite_base_ = sqlite3_memory_used();
+    }
+    void stop() {
+        heap_peak_ = std::max(heap_peak_, heap::peak - base_);
+        sqlite_peak_ = std::max(sqlite_peak_, sqlite3_memory_highwater(0) - sqlite_base_);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["peak_heap_bytes"] = static_cast<double>(heap_peak_);
+        state.counters["sqlite_peak_bytes"] = static_cast<double>(sqlite_peak_);
+    }
+
+private:
+    std::size_t base_ = 0;
+    std::size_t heap_peak_ = 0;
+    sqlite3_int64 sqlite_base_ = 0;
+    sqlite3_int64 sqlite_peak_ = 0;
+};
 
 const char* const LIST_SQL = "SELECT * FROM calculations ORDER BY datetime(created_at) DESC, id DESC LIMIT ?";
 
@@ -108,25 +175,49 @@ void append_rows_as_text(SQLite::Statement& query, std::string& out) {
     }
 }
 
+// Each iteration stores a different sales price, so that every write changes
+// the stored document and SQLite has to write and sync it.
+CalculationInput changed_input(long iteration) {
+    const CalculationInput base = sample_input();
+    return CalculationInput{
+        .channel = base.channel,
+        .purchase_net = base.purchase_net,
+        .shipping_cost = base.shipping_cost,
+        .sales_gross = Decimal::parse(std::to_string(10 + iteration % 100000) + ".90"),
+        .vat_rate_percent = base.vat_rate_percent,
+        .shipping_charge_gross = base.shipping_charge_gross,
+        .platform_percent_fee = base.platform_percent_fee,
+        .platform_fixed_fee = base.platform_fixed_fee,
+        .ad_percent_fee = base.ad_percent_fee,
+        .product_name = base.product_name,
+        .note = base.note,
+    };
+}
+
 void BM_SaveLastInput(benchmark::State& state) {
     const AppRepository& repository = Store::instance().repository();
-    const CalculationInput input = sample_input();
-    for (auto _ : state) repository.save_last_input(input);
+    long iteration = 0;
+    for (auto _ : state) repository.save_last_input(changed_input(iteration++));
 }
 BENCHMARK(BM_SaveLastInput)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The documents the store writes for those inputs, made in advance, upserted
+// through a fresh connection each.
 void BM_BareUpsertFreshConnection(benchmark::State& state) {
     const std::string path = Store::instance().database_path();
-    // The very document the store writes for this input.
     const std::string key = "last_input_ebay";
-    Store::instance().repository().save_last_input(sample_input());
-    const std::string document = Store::instance().repository().get_setting(key).value();
+    std::vector<std::string> documents;
+    for (long i = 0; i < 1000; ++i) {
+        Store::instance().repository().save_last_input(changed_input(i));
+        documents.push_back(Store::instance().repository().get_setting(key).value());
+    }
+    std::size_t iteration = 0;
     for (auto _ : state) {
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         SQLite::Statement upsert(db, "INSERT INTO settings (key, value) VALUES (?, ?) "
                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         upsert.bind(1, key);
-        upsert.bind(2, document);
+        upsert.bind(2, documents[iteration++ % documents.size()]);
         upsert.exec();
     }
 }
@@ -138,10 +229,12 @@ void BM_ListCalculations200(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCalculations200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_BareSelect200AsText(benchmark::State& state) {
+// The same query through a fresh connection, served by the index, every
+// column of the 200 rows read as text.
+void BM_BareIndexedQuery200(benchmark::State& state) {
     const std::string path = Store::instance().database_path();
     for (auto _ : state) {
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         SQLite::Statement query(db, LIST_SQL);
         query.bind(1, 200);
         std::string out;
@@ -149,31 +242,71 @@ void BM_BareSelect200AsText(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_BareSelect200AsText)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareIndexedQuery200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ExportCsv10000(benchmark::State& state) {
     const AppRepository& repository = Store::instance().repository();
     const auto target = Store::instance().dir() / "export.csv";
-    for (auto _ : state) repository.export_calculations_to_csv(target);
+    PeakMemory memory;
+    for (auto _ : state) {
+        memory.start();
+        repository.export_calculations_to_csv(target);
+        memory.stop();
+    }
+    memory.report(state);
 }
 BENCHMARK(BM_ExportCsv10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_BareSelect10000ToFile(benchmark::State& state) {
+// The ordered rows as plain text, written in pieces of 64 KiB as they come.
+// With `durable` the file is replaced as the export replaces its target: a
+// temporary file, synced, renamed over the target, the folder synced.
+void bare_select_to_file(benchmark::State& state, bool durable) {
     const std::string path = Store::instance().database_path();
-    const auto target = Store::instance().dir() / "plain.txt";
+    const auto folder = Store::instance().dir();
+    const auto target = folder / "plain.txt";
+    const auto temporary = folder / ".plain.txt.tmp";
+    PeakMemory memory;
     for (auto _ : state) {
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        memory.start();
+        SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         SQLite::Statement query(db, LIST_SQL);
         query.bind(1, STORED_CALCULATIONS);
+        const int fd = ::open((durable ? temporary : target).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) throw std::runtime_error("cannot open " + target.string());
         std::string out;
-        append_rows_as_text(query, out);
-        std::FILE* file = std::fopen(target.c_str(), "wb");
-        if (file == nullptr) throw std::runtime_error("cannot open " + target.string());
-        std::fwrite(out.data(), 1, out.size(), file);
-        std::fclose(file);
+        const auto write_out = [&] {
+            if (::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
+                throw std::runtime_error("write failed");
+            }
+            out.clear();
+        };
+        while (query.executeStep()) {
+            for (int i = 0; i < query.getColumnCount(); ++i) {
+                if (i > 0) out += ';';
+                out += query.getColumn(i).getText();
+            }
+            out += '\n';
+            if (out.size() >= 64 * 1024) write_out();
+        }
+        write_out();
+        if (durable) {
+            ::fsync(fd);
+            ::rename(temporary.c_str(), target.c_str());
+            const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            ::fsync(dir_fd);
+            ::close(dir_fd);
+        }
+        ::close(fd);
+        memory.stop();
     }
+    memory.report(state);
 }
+
+void BM_BareSelect10000ToFile(benchmark::State& state) { bare_select_to_file(state, false); }
 BENCHMARK(BM_BareSelect10000ToFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareSelect10000ToFileDurable(benchmark::State& state) { bare_select_to_file(state, true); }
+BENCHMARK(BM_BareSelect10000ToFileDurable)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The start-up check of the file with 10000 calculations: SQLite's full
 // integrity check on a read-only connection (what the store runs), next to

@@ -132,6 +132,14 @@ int main(int argc, char* argv[]) {
             window->tab_widget->setCurrentIndex(3);
             ok &= render(*window, name("comparison"));
             ok &= render_locked_notice(*window, repository, name("locked"));
+            // A history with rows that cannot be read: the notice in the status bar.
+            {
+                SQLite::Database db(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
+                db.exec("UPDATE calculations SET sales_gross = 'abc' WHERE channel = 'amazon'");
+            }
+            window->refresh_history();
+            window->tab_widget->setCurrentIndex(0);
+            ok &= render(*window, name("unreadable-rows"));
         }
     }
     return ok ? 0 : 1;

@@ -93,6 +93,11 @@ constexpr const char* CREATE_CALCULATIONS = R"(CREATE TABLE IF NOT EXISTS calcul
     markup_on_total_cost_percent TEXT NOT NULL
 ))";
 
+// The history lists calculations by this order; the index spares SQLite
+// sorting the whole table on every listing.
+constexpr const char* CREATE_HISTORY_ORDER_INDEX =
+    "CREATE INDEX IF NOT EXISTS calculations_by_time ON calculations (datetime(created_at) DESC, id DESC)";
+
 using ColumnUpgrade = std::pair<const char*, const char*>;
 
 // Columns that older versions lacked, in the order they are appended.
@@ -148,6 +153,16 @@ void _add_missing_columns(SQLite::Database& connection, const std::string& table
     for (const auto& [column, declaration] : upgrades) {
         if (existing.contains(std::string_view(column))) continue;
         connection.exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration);
+    }
+}
+
+// A row whose time is the text "now" has no fixed place in the index, and
+// SQLite refuses to build it; such a file keeps working without the index.
+void _create_history_order_index(SQLite::Database& connection) {
+    try {
+        connection.exec(CREATE_HISTORY_ORDER_INDEX);
+    } catch (const SQLite::Exception& error) {
+        if (std::string_view(error.what()).find("non-deterministic") == std::string_view::npos) throw;
     }
 }
 
@@ -232,9 +247,12 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& bas
 }
 
 SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
-    // SQLite takes file names as UTF-8.
+    // SQLite takes file names as UTF-8. A connection is used by one thread
+    // only, so SQLite need not lock its mutex around every call (reading a
+    // row column by column would pay for it at each column).
     SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
-                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busy_timeout_ms);
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
+                                busy_timeout_ms);
     // The journal stays SQLite's default rollback journal on disk: a process
     // that dies while committing leaves it behind, and the next connection
     // rolls the half-written transaction back. An in-memory journal would
@@ -243,8 +261,8 @@ SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
     return connection;
 }
 
-// Creates missing tables and appends the columns that files of older versions
-// lack. Every statement commits on its own, so an interrupted upgrade keeps
+// Creates missing tables, appends the columns that files of older versions
+// lack and adds the index of the history order when it is missing. Every statement commits on its own, so an interrupted upgrade keeps
 // what it added and the next start adds the rest.
 void DatabaseManager::_initialize() {
     check_database_file(database_path);
@@ -254,6 +272,7 @@ void DatabaseManager::_initialize() {
     connection.exec(CREATE_CALCULATIONS);
     _add_missing_columns(connection, "presets", PRESET_UPGRADES);
     _add_missing_columns(connection, "calculations", CALCULATION_UPGRADES);
+    _create_history_order_index(connection);
 }
 
 }  // namespace gewinnrechner

@@ -24,8 +24,9 @@ inline constexpr std::string_view DATABASE_FILE_NAME = "gewinnrechner.db";
 inline constexpr int BUSY_TIMEOUT_MS = 5000;
 
 // The columns of a query's result rows, addressed by name. Files upgraded
-// from older versions have added columns at the end of their tables, so rows
-// are never read by position. Built once per prepared statement; it reads the
+// from older versions have added columns at the end of their tables, so no
+// code assumes a column's position (the history, read in bulk, looks its
+// positions up by name once per statement: CalculationQuery). Built once per prepared statement; it reads the
 // row the statement currently stands on.
 class Row {
 public:

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
@@ -16,7 +16,9 @@
 #include <utility>
 
 #include "domain/calculator.h"
-#include "domain/formatting.h"
+#include "storage/calculation_rows.h"
+#include "storage/csv_export.h"
+#include "storage/safe_file.h"
 
 namespace gewinnrechner {
 
@@ -196,155 +198,41 @@ CalculationInput _input_from_document(const std::string& text, Channel requested
 }
 
 // ---------------------------------------------------------------------------
-// CSV export
+// Calculation history
 
-constexpr std::array<std::string_view, 42> CSV_HEADERS{
-    "Zeitpunkt",
-    "Produkt",
-    "Kanal",
-    "Artikel brutto",
-    "Gesamtverkauf brutto",
-    "Verkauf netto",
-    "Warenwert netto",
-    "Versand vom Kunden netto",
-    "Versandüberschuss netto vor Zahlungsgebühr",
-    "Tatsächliche Versandkosten netto",
-    "Einkauf netto",
-    "Versand vom Kunden brutto",
-    "Versandkosten netto",
-    "PayPal-Gebühr in %",
-    "PayPal-Gebühr fix",
-    "PayPal-Gebühr variabel",
-    "PayPal-Gebühr gesamt",
-    "Amazon-Tarif",
-    "Amazon-Kategorie",
-    "Amazon-Fulfillment",
-    "Amazon-Gebührenbasis Modus",
-    "Amazon-Gewinnmodus",
-    "Amazon-Gebührenbasis",
-    "Amazon-Gebühr USt",
-    "Amazon-Gebühr brutto",
-    "FBA Versandgebühr netto",
-    "FBA Lagerkosten netto",
-    "FBA Zusatzkosten netto",
-    "Vorbereitung/Verpackung netto",
-    "Plattformgebühr in %",
-    "Plattformgebühr fix",
-    "Plattformgebühr variabel",
-    "Plattformgebühr gesamt",
-    "Werbekosten in %",
-    "Werbekosten fix",
-    "Werbekosten variabel",
-    "Werbekosten gesamt",
-    "Gesamtkosten",
-    "Gewinn in €",
-    "Gewinnmarge in %",
-    "Aufschlag auf Gesamtkosten in %",
-    "Notiz",
-};
+constexpr const char* LIST_CALCULATIONS_SQL =
+    "SELECT * FROM calculations ORDER BY datetime(created_at) DESC, id DESC LIMIT ?";
 
-// Appends one field: enclosed in double quotes, with inner quotes doubled,
-// only when it holds the separator, a quote or a line break.
-void _append_csv_field(std::string& out, std::string_view field) {
-    if (field.find_first_of(";\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-template <class Fields>
-void _append_csv_record(std::string& out, const Fields& fields) {
-    bool first = true;
-    for (const auto& field : fields) {
-        if (!first) out += ';';
-        first = false;
-        _append_csv_field(out, field);
-    }
-    out += "\r\n";
-}
-
-std::string _csv_time(const LocalDateTime& time) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d:%02d", time.day, time.month, time.year,
-                  time.hour, time.minute, time.second);
-    return buffer;
-}
-
-std::array<std::string, 42> _csv_fields(const SavedCalculation& calculation) {
-    const CalculationInput& input = calculation.calculation_input;
-    const CalculationResult& result = calculation.calculation_result;
-    const bool shop = input.channel == Channel::SHOP;
-    const auto number = [](const Decimal& value) { return format_csv_decimal(value); };
-    const auto shop_only = [&](const Decimal& value) { return shop ? number(value) : std::string(); };
-    const std::string zero = number(Decimal());
-    return {
-        _csv_time(calculation.created_at),
-        input.product_name,
-        std::string(CHANNEL_LABELS[input.channel]),
-        number(input.sales_gross),
-        number(result.sales_gross_total),
-        number(result.sales_net),
-        shop_only(result.goods_net),
-        shop_only(result.shipping_charge_net),
-        shop_only(result.shipping_surplus_net),
-        shop_only(input.shipping_cost),
-        number(input.purchase_net),
-        number(input.shipping_charge_gross),
-        number(input.shipping_cost),
-        number(input.paypal_percent_fee),
-        number(input.paypal_fixed_fee),
-        shop ? number(result.platform_percent_fee_value) : zero,
-        shop ? number(result.platform_total_fee) : zero,
-        std::string(AMAZON_TARIFF_LABELS[input.amazon_tariff]),
-        std::string(AMAZON_CATEGORY_LABELS[input.amazon_category]),
-        std::string(AMAZON_FULFILLMENT_MODE_LABELS[input.amazon_fulfillment_mode]),
-        std::string(AMAZON_FEE_BASIS_MODE_LABELS[input.amazon_fee_basis_mode]),
-        std::string(AMAZON_PROFIT_MODE_LABELS[input.amazon_profit_mode]),
-        number(result.amazon_fee_basis),
-        number(result.amazon_fee_vat),
-        number(result.amazon_fee_gross),
-        number(input.amazon_fba_fulfillment_fee_net),
-        number(input.amazon_fba_storage_cost_net),
-        number(input.amazon_fba_additional_cost_net),
-        number(input.amazon_preparation_cost_net),
-        number(input.platform_percent_fee),
-        number(result.platform_fixed_fee_value),
-        number(result.platform_percent_fee_value),
-        number(result.platform_total_fee),
-        number(input.ad_percent_fee),
-        number(input.ad_fixed_cost),
-        number(result.ad_percent_fee_value),
-        number(result.ad_total_cost),
-        number(result.total_cost),
-        number(result.profit_eur),
-        number(result.profit_margin_percent),
-        number(result.markup_on_total_cost_percent),
-        input.note,
-    };
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void _throw_file_error(const char* what, const std::filesystem::path& path, int error) {
-    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
-// Writes `out` to the open file; the file system's error on failure.
-void _write_out(std::FILE* file, const std::string& out, const std::filesystem::path& path) {
-    if (out.empty()) return;
-    errno = 0;
-    if (std::fwrite(out.data(), 1, out.size(), file) != out.size()) {
-        _throw_file_error("cannot write file", path, errno != 0 ? errno : EIO);
+// Runs `read` on one row; false when the row cannot be read. Failures of the
+// database itself, and running out of memory, are no fault of the row and
+// pass on.
+template <class Read>
+bool _read_row(Read&& read) {
+    try {
+        read();
+        return true;
+    } catch (const SQLite::Exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // A decimal, enumeration or time text that does not read, or derived
+        // values that cannot be computed (a VAT rate of -100 %).
+        return false;
     }
 }
+
+std::int64_t _parse_id(std::string_view text) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw std::invalid_argument("invalid calculation id: '" + std::string(text) + "'");
+    }
+    return id;
+}
+
+// Collects the export in a buffer and writes it out in pieces of this size.
+constexpr std::size_t EXPORT_BUFFER_BYTES = 64 * 1024;
 
 }  // namespace
 
@@ -645,80 +533,112 @@ SavedCalculation AppRepository::save_calculation(const CalculationInput& calcula
     };
 }
 
-std::vector<SavedCalculation> AppRepository::list_calculations(int limit) const {
+std::vector<SavedCalculation> AppRepository::list_calculations(int limit, int* unreadable_rows) const {
     SQLite::Database connection = database.connect();
-    SQLite::Statement query(connection,
-                            "SELECT * FROM calculations ORDER BY datetime(created_at) DESC, id DESC LIMIT ?");
+    CalculationQuery query(connection, LIST_CALCULATIONS_SQL);
     query.bind(1, limit);
-    const Row row(query);
     std::vector<SavedCalculation> calculations;
     // Records with const fields are copied, not moved, when a vector grows.
     calculations.reserve(static_cast<std::size_t>(std::clamp(limit, 0, EXPORT_LIMIT)));
-    while (query.executeStep()) calculations.push_back(_saved_calculation_from_row(row));
+    CalculationRowTexts texts;
+    int unreadable = 0;
+    while (query.step()) {
+        query.read(texts);
+        if (!_read_row([&] { calculations.push_back(_saved_calculation_from_texts(texts)); })) ++unreadable;
+    }
+    if (unreadable_rows != nullptr) *unreadable_rows = unreadable;
     return calculations;
 }
 
 SavedCalculation AppRepository::_saved_calculation_from_row(const Row& row) {
+    std::array<std::string, CALCULATION_FIELD_COUNT> values;
+    CalculationRowTexts texts;
+    for (std::size_t field = 0; field < CALCULATION_FIELD_COUNT; ++field) {
+        const auto which = static_cast<CalculationField>(field);
+        if (!row.has_column(CALCULATION_COLUMN_NAMES[field])) {
+            texts.clear(which);
+            continue;
+        }
+        values[field] = row.text(CALCULATION_COLUMN_NAMES[field]);
+        texts.set(which, values[field]);
+    }
+    return _saved_calculation_from_texts(texts);
+}
+
+SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationRowTexts& row) {
     static const Decimal zero = Decimal::parse(ZERO_TEXT);
     static const Decimal one = Decimal::parse("1.00");
     static const Decimal hundred = Decimal::parse("100.00");
     static const Decimal cent = Decimal::parse("0.01");
+    using F = CalculationField;
 
-    const auto decimal = [&](std::string_view column) { return _decimal_from_storage(row.text(column)); };
+    // An amount of 1E+25 or more cannot be shown with two places (28
+    // digits); such a row counts as unreadable like one with a text that is
+    // no number.
+    const auto decimal = [&](F column) {
+        Decimal value = Decimal::parse(row.text(column));
+        static constexpr DecimalCoefficient LARGEST_PLAIN = static_cast<DecimalCoefficient>(1'000'000'000'000) *
+                                                            1'000'000'000'000 * 10;  // 1E+25
+        const bool may_be_large = value.exponent() > 0 || value.coefficient() >= LARGEST_PLAIN;
+        if (may_be_large && !value.is_zero() && value.adjusted() > 24) {
+            throw InvalidOperation("stored amount out of range: '" + std::string(row.text(column)) + "'");
+        }
+        return value;
+    };
     // Rows of tables that predate a column read the column's default.
-    const auto decimal_or = [&](std::string_view column, const Decimal& fallback) {
-        return row.has_column(column) ? decimal(column) : fallback;
+    const auto decimal_or = [&](F column, const Decimal& fallback) {
+        return row.has(column) ? decimal(column) : fallback;
     };
-    const auto text_or = [&](std::string_view column, std::string_view fallback) {
-        return row.has_column(column) ? row.text(column) : std::string(fallback);
+    const auto text_or = [&](F column, std::string_view fallback) {
+        return row.has(column) ? row.text(column) : fallback;
     };
 
-    const Channel channel = enum_from_text<Channel>(row.text("channel"));
+    const Channel channel = enum_from_text<Channel>(row.text(F::CHANNEL));
     const bool shop = channel == Channel::SHOP;
     // Before the customer's shipping charge had a column of its own, the shop
     // stored it in shipping_cost.
-    const bool has_shipping_charge = row.has_column("shipping_charge_gross");
-    const Decimal stored_shipping_cost = decimal("shipping_cost");
+    const bool has_shipping_charge = row.has(F::SHIPPING_CHARGE_GROSS);
+    const Decimal stored_shipping_cost = decimal(F::SHIPPING_COST);
 
     const CalculationInput input{
         .channel = channel,
-        .purchase_net = decimal("purchase_net"),
+        .purchase_net = decimal(F::PURCHASE_NET),
         .shipping_cost = !has_shipping_charge && shop ? zero : stored_shipping_cost,
-        .sales_gross = decimal("sales_gross"),
-        .vat_rate_percent = decimal("vat_rate_percent"),
-        .shipping_charge_gross = has_shipping_charge ? decimal("shipping_charge_gross")
+        .sales_gross = decimal(F::SALES_GROSS),
+        .vat_rate_percent = decimal(F::VAT_RATE_PERCENT),
+        .shipping_charge_gross = has_shipping_charge ? decimal(F::SHIPPING_CHARGE_GROSS)
                                                      : (shop ? stored_shipping_cost : zero),
-        .paypal_percent_fee = decimal_or("paypal_percent_fee", zero),
-        .paypal_fixed_fee = decimal_or("paypal_fixed_fee", zero),
-        .platform_percent_fee = decimal("platform_percent_fee"),
-        .platform_fixed_fee = decimal("platform_fixed_fee"),
-        .ad_percent_fee = decimal("ad_percent_fee"),
-        .ad_fixed_cost = decimal("ad_fixed_cost"),
-        .amazon_tariff = enum_from_text<AmazonTariff>(text_or("amazon_tariff", "individual")),
-        .amazon_category = enum_from_text<AmazonCategory>(text_or("amazon_category", "pet_supplies")),
-        .ebay_profit_mode = enum_from_text<ProfitMode>(text_or("ebay_profit_mode", "net_business")),
-        .amazon_profit_mode = enum_from_text<ProfitMode>(text_or("amazon_profit_mode", "net_business")),
-        .amazon_fulfillment_mode = enum_from_text<AmazonFulfillmentMode>(text_or("amazon_fulfillment_mode", "fbm")),
+        .paypal_percent_fee = decimal_or(F::PAYPAL_PERCENT_FEE, zero),
+        .paypal_fixed_fee = decimal_or(F::PAYPAL_FIXED_FEE, zero),
+        .platform_percent_fee = decimal(F::PLATFORM_PERCENT_FEE),
+        .platform_fixed_fee = decimal(F::PLATFORM_FIXED_FEE),
+        .ad_percent_fee = decimal(F::AD_PERCENT_FEE),
+        .ad_fixed_cost = decimal(F::AD_FIXED_COST),
+        .amazon_tariff = enum_from_text<AmazonTariff>(text_or(F::AMAZON_TARIFF, "individual")),
+        .amazon_category = enum_from_text<AmazonCategory>(text_or(F::AMAZON_CATEGORY, "pet_supplies")),
+        .ebay_profit_mode = enum_from_text<ProfitMode>(text_or(F::EBAY_PROFIT_MODE, "net_business")),
+        .amazon_profit_mode = enum_from_text<ProfitMode>(text_or(F::AMAZON_PROFIT_MODE, "net_business")),
+        .amazon_fulfillment_mode = enum_from_text<AmazonFulfillmentMode>(text_or(F::AMAZON_FULFILLMENT_MODE, "fbm")),
         .amazon_fee_basis_mode =
-            enum_from_text<AmazonFeeBasisMode>(text_or("amazon_fee_basis_mode", "gross_transaction")),
-        .amazon_fba_fulfillment_fee_net = decimal_or("amazon_fba_fulfillment_fee_net", zero),
-        .amazon_fba_storage_cost_net = decimal_or("amazon_fba_storage_cost_net", zero),
-        .amazon_fba_additional_cost_net = decimal_or("amazon_fba_additional_cost_net", zero),
-        .amazon_preparation_cost_net = decimal_or("amazon_preparation_cost_net", zero),
-        .product_name = row.text("product_name"),
-        .note = row.text("note"),
+            enum_from_text<AmazonFeeBasisMode>(text_or(F::AMAZON_FEE_BASIS_MODE, "gross_transaction")),
+        .amazon_fba_fulfillment_fee_net = decimal_or(F::AMAZON_FBA_FULFILLMENT_FEE_NET, zero),
+        .amazon_fba_storage_cost_net = decimal_or(F::AMAZON_FBA_STORAGE_COST_NET, zero),
+        .amazon_fba_additional_cost_net = decimal_or(F::AMAZON_FBA_ADDITIONAL_COST_NET, zero),
+        .amazon_preparation_cost_net = decimal_or(F::AMAZON_PREPARATION_COST_NET, zero),
+        .product_name = std::string(row.text(F::PRODUCT_NAME)),
+        .note = std::string(row.text(F::NOTE)),
     };
 
     const Decimal sales_gross_total = input.sales_gross + input.shipping_charge_gross;
-    const Decimal sales_net = decimal("sales_net");
-    const Decimal platform_percent_fee_value = decimal("platform_percent_fee_value");
-    const Decimal platform_total_fee = decimal("platform_total_fee");
+    const Decimal sales_net = decimal(F::SALES_NET);
+    const Decimal platform_percent_fee_value = decimal(F::PLATFORM_PERCENT_FEE_VALUE);
+    const Decimal platform_total_fee = decimal(F::PLATFORM_TOTAL_FEE);
 
     // Rows from before the fixed fee had a column hold its default 0.00; the
     // fee is then the difference of total and percentage part.
     std::optional<Decimal> platform_fixed_fee_value;
-    if (row.has_column("platform_fixed_fee_value")) {
-        const Decimal stored = decimal("platform_fixed_fee_value");
+    if (row.has(F::PLATFORM_FIXED_FEE_VALUE)) {
+        const Decimal stored = decimal(F::PLATFORM_FIXED_FEE_VALUE);
         if (!stored.is_zero() || platform_total_fee == platform_percent_fee_value) {
             platform_fixed_fee_value.emplace(stored);
         }
@@ -726,8 +646,8 @@ SavedCalculation AppRepository::_saved_calculation_from_row(const Row& row) {
     if (!platform_fixed_fee_value) platform_fixed_fee_value.emplace(platform_total_fee - platform_percent_fee_value);
 
     Decimal amazon_fee_basis = zero;
-    if (row.has_column("amazon_fee_basis")) {
-        amazon_fee_basis = decimal("amazon_fee_basis");
+    if (row.has(F::AMAZON_FEE_BASIS)) {
+        amazon_fee_basis = decimal(F::AMAZON_FEE_BASIS);
     } else if (channel == Channel::AMAZON) {
         amazon_fee_basis = input.amazon_fee_basis_mode == AmazonFeeBasisMode::NET_SALES ? sales_net : sales_gross_total;
     }
@@ -749,71 +669,90 @@ SavedCalculation AppRepository::_saved_calculation_from_row(const Row& row) {
         .platform_percent_fee_value = platform_percent_fee_value,
         .platform_fixed_fee_value = *platform_fixed_fee_value,
         .platform_total_fee = platform_total_fee,
-        .ad_percent_fee_value = decimal("ad_percent_fee_value"),
-        .ad_total_cost = decimal("ad_total_cost"),
-        .total_cost = decimal("total_cost"),
-        .profit_eur = decimal("profit_eur"),
-        .profit_margin_percent = decimal("profit_margin_percent"),
-        .markup_on_total_cost_percent = decimal("markup_on_total_cost_percent"),
-        .ebay_fee_vat = decimal_or("ebay_fee_vat", zero),
-        .ebay_fee_gross = decimal_or("ebay_fee_gross", zero),
-        .ebay_payout_after_fees = decimal_or("ebay_payout_after_fees", zero),
+        .ad_percent_fee_value = decimal(F::AD_PERCENT_FEE_VALUE),
+        .ad_total_cost = decimal(F::AD_TOTAL_COST),
+        .total_cost = decimal(F::TOTAL_COST),
+        .profit_eur = decimal(F::PROFIT_EUR),
+        .profit_margin_percent = decimal(F::PROFIT_MARGIN_PERCENT),
+        .markup_on_total_cost_percent = decimal(F::MARKUP_ON_TOTAL_COST_PERCENT),
+        .ebay_fee_vat = decimal_or(F::EBAY_FEE_VAT, zero),
+        .ebay_fee_gross = decimal_or(F::EBAY_FEE_GROSS, zero),
+        .ebay_payout_after_fees = decimal_or(F::EBAY_PAYOUT_AFTER_FEES, zero),
         .amazon_fee_basis = amazon_fee_basis,
-        .amazon_fee_vat = decimal_or("amazon_fee_vat", zero),
-        .amazon_fee_gross = decimal_or("amazon_fee_gross", zero),
+        .amazon_fee_vat = decimal_or(F::AMAZON_FEE_VAT, zero),
+        .amazon_fee_gross = decimal_or(F::AMAZON_FEE_GROSS, zero),
         .goods_net = goods_net,
         .shipping_charge_net = shipping_charge_net,
         .shipping_surplus_net = shipping_surplus_net,
     };
 
     return SavedCalculation{
-        .created_at = LocalDateTime::parse_iso(row.text("created_at")),
+        .created_at = LocalDateTime::parse_iso(row.text(F::CREATED_AT)),
         .calculation_input = input,
         .calculation_result = result,
-        .calculation_id = row.integer("id"),
+        .calculation_id = _parse_id(row.text(F::ID)),
     };
 }
 
 // ---------------------------------------------------------------------------
 // CSV export
 
-std::filesystem::path AppRepository::export_calculations_to_csv(
-    const std::filesystem::path& target_path, const std::optional<std::vector<SavedCalculation>>& calculations) const {
-    if (const auto folder = target_path.parent_path(); !folder.empty()) std::filesystem::create_directories(folder);
-
-    // The history is read before the file is touched: a failing listing
-    // leaves an existing file as it was.
-    std::vector<SavedCalculation> stored;
-    const std::vector<SavedCalculation>* chosen = nullptr;
-    if (calculations && !calculations->empty()) {
-        chosen = &*calculations;
-    } else {
-        stored = list_calculations(EXPORT_LIMIT);
-        chosen = &stored;
-    }
-
-    errno = 0;
-#ifdef _WIN32
-    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(target_path.c_str(), L"wb"));
-#else
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target_path.c_str(), "wb"));
-#endif
-    if (!file) _throw_file_error("cannot open file", target_path, errno != 0 ? errno : EIO);
-
-    std::string out = "\xEF\xBB\xBF";
-    _append_csv_record(out, CSV_HEADERS);
-    for (const SavedCalculation& calculation : *chosen) {
-        _append_csv_record(out, _csv_fields(calculation));
-        if (out.size() >= 64 * 1024) {
-            _write_out(file.get(), out, target_path);
-            out.clear();
+void AppRepository::_refuse_database_target(const std::filesystem::path& target) const {
+    const std::filesystem::path& database_file = database.database_path;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::filesystem::path protected_file = database_file;
+        protected_file += suffix;
+        if (names_same_file(target, protected_file)) {
+            throw ExportOntoDatabaseError("export target is the database file " + protected_file.string() + ": " +
+                                          target.string());
         }
     }
-    _write_out(file.get(), out, target_path);
+}
 
-    errno = 0;
-    const int closed = std::fclose(file.release());
-    if (closed != 0) _throw_file_error("cannot write file", target_path, errno != 0 ? errno : EIO);
+std::filesystem::path AppRepository::export_calculations_to_csv(
+    const std::filesystem::path& target_path, const std::optional<std::vector<SavedCalculation>>& calculations,
+    int* left_out_rows) const {
+    if (const auto folder = target_path.parent_path(); !folder.empty()) std::filesystem::create_directories(folder);
+    _refuse_database_target(target_path);
+
+    // Until commit() the target keeps its old bytes; any failure on the way
+    // removes the temporary file.
+    AtomicFileWriter file(target_path);
+    std::string out;
+    out.reserve(EXPORT_BUFFER_BYTES + 4096);
+    append_csv_header(out);
+    const auto flush_if_full = [&] {
+        if (out.size() < EXPORT_BUFFER_BYTES) return;
+        file.write(out);
+        out.clear();
+    };
+
+    int left_out = 0;
+    if (calculations && !calculations->empty()) {
+        for (const SavedCalculation& calculation : *calculations) {
+            append_csv_record(out, calculation);
+            flush_if_full();
+        }
+    } else {
+        // The rows go from the statement to the file one by one; a row that
+        // cannot be read leaves no trace in the buffer.
+        SQLite::Database connection = database.connect();
+        CalculationQuery query(connection, LIST_CALCULATIONS_SQL);
+        query.bind(1, EXPORT_LIMIT);
+        CalculationRowTexts texts;
+        while (query.step()) {
+            query.read(texts);
+            const std::size_t record_start = out.size();
+            if (!_read_row([&] { append_csv_record(out, _saved_calculation_from_texts(texts)); })) {
+                out.resize(record_start);
+                ++left_out;
+            }
+            flush_if_full();
+        }
+    }
+    file.write(out);
+    file.commit();
+    if (left_out_rows != nullptr) *left_out_rows = left_out;
     return target_path;
 }
 

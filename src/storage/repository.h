@@ -12,13 +12,14 @@
 // ("database is locked", "disk I/O error", ...), std::filesystem::filesystem_error
 // for the data directory and the export file, InvalidOperation for stored
 // decimal text that is no number, EnumValueError for stored enumeration text
-// that is no value of its enumeration, std::invalid_argument for a stored time
-// that is not ISO 8601 text. Only load_last_input turns an unusable document
-// into an absent result.
+// that is no value of its enumeration. Only load_last_input turns an unusable
+// document into an absent result, and the history listing and the export
+// leave out (and count) calculation rows that cannot be read.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@
 #include "storage/database.h"
 
 namespace gewinnrechner {
+
+class CalculationRowTexts;
+
+// An export whose target is the database file or one of SQLite's companion
+// files next to it (-journal, -wal, -shm), by whatever path it is reached.
+class ExportOntoDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class AppRepository {
 public:
@@ -67,8 +77,12 @@ public:
     // Deletes the preset; an unknown id is no error.
     void delete_preset(std::int64_t preset_id) const;
 
-    // The newest `limit` calculations, newest first.
-    std::vector<SavedCalculation> list_calculations(int limit = 200) const;
+    // The newest `limit` calculations, newest first. Rows among them that
+    // cannot be read (a stored text that is no decimal, enumeration value or
+    // time, a VAT rate the derived values cannot be computed with) are left
+    // out; their number goes to `unreadable_rows` when given. Reading changes
+    // nothing in the file.
+    std::vector<SavedCalculation> list_calculations(int limit = 200, int* unreadable_rows = nullptr) const;
     // Stores the calculation with the current local time (whole seconds);
     // returns input and result as passed, with the time and the new id.
     SavedCalculation save_calculation(const CalculationInput& calculation_input,
@@ -77,9 +91,16 @@ public:
     // Writes the calculations (the stored history, at most 10000 newest first,
     // when none or an empty list is given) as a CSV file for German
     // spreadsheets; creates the target's folder. Returns `target_path`.
+    //
+    // The file is replaced atomically: on any failure the target keeps its
+    // old bytes (or stays absent) and no temporary file stays behind. Rows of
+    // the stored history that cannot be read are left out and counted in
+    // `left_out_rows` when given. A target that is the database or one of its
+    // companion files throws ExportOntoDatabaseError and touches nothing.
     std::filesystem::path export_calculations_to_csv(
         const std::filesystem::path& target_path,
-        const std::optional<std::vector<SavedCalculation>>& calculations = std::nullopt) const;
+        const std::optional<std::vector<SavedCalculation>>& calculations = std::nullopt,
+        int* left_out_rows = nullptr) const;
 
 private:
     // Lets tests read rows of table layouts the store itself never leaves behind.
@@ -97,6 +118,10 @@ private:
 
     static Preset _preset_from_row(const Row& row);
     static SavedCalculation _saved_calculation_from_row(const Row& row);
+    static SavedCalculation _saved_calculation_from_texts(const CalculationRowTexts& texts);
+    // Throws ExportOntoDatabaseError when `target` is the database or a
+    // companion file of it.
+    void _refuse_database_target(const std::filesystem::path& target) const;
 };
 
 }  // namespace gewinnrechner

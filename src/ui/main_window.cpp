@@ -222,7 +222,26 @@ void MainWindow::_restore_target_goals() {
     if (const auto goal = stored(COMPARISON_TARGET_GOAL_KEY)) comparison_tab->set_goal(*goal);
 }
 
-void MainWindow::refresh_history() { history_panel->set_calculations(repository.list_calculations()); }
+void MainWindow::refresh_history() {
+    int unreadable = 0;
+    // The store's default: the 200 newest.
+    history_panel->set_calculations(repository.list_calculations(200, &unreadable));
+    if (unreadable == 0) {
+        if (history_notice != nullptr) history_notice->hide();
+        return;
+    }
+    if (history_notice == nullptr) {
+        // A lasting part of the status bar, so that timed messages do not hide it.
+        history_notice = new QLabel();
+        history_notice->setObjectName(QStringLiteral("historyNotice"));
+        statusBar()->addPermanentWidget(history_notice);
+    }
+    history_notice->setText(unreadable == 1
+                                ? QStringLiteral("1 gespeicherte Berechnung konnte nicht gelesen werden.")
+                                : QStringLiteral("%1 gespeicherte Berechnungen konnten nicht gelesen werden.")
+                                      .arg(unreadable));
+    history_notice->show();
+}
 
 bool MainWindow::_read_in_handler(const std::function<void()>& read) {
     try {
@@ -320,13 +339,27 @@ void MainWindow::_handle_export() {
     chosen = csv_export_path(this, chosen);
     if (chosen.isEmpty()) return;
     std::filesystem::path written;
+    int left_out = 0;
     try {
-        written = repository.export_calculations_to_csv(std::filesystem::path(chosen.toStdString()));
+        written = repository.export_calculations_to_csv(std::filesystem::path(chosen.toStdString()),
+                                                        std::nullopt, &left_out);
+    } catch (const ExportOntoDatabaseError& error) {
+        _show_error(QStringLiteral("CSV exportieren"),
+                    QStringLiteral("Diese Datei ist die Datenbank des Gewinnrechners (oder gehört zu ihr) "
+                                   "und wird nicht überschrieben. Bitte einen anderen Dateinamen wählen.\n\n") +
+                        error_text(error));
+        return;
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("CSV exportieren"), error_text(error));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("CSV exportiert nach %1.").arg(native_path(written)), 8000);
+    QString message = QStringLiteral("CSV exportiert nach %1.").arg(native_path(written));
+    if (left_out == 1) {
+        message += QStringLiteral(" 1 nicht lesbare Berechnung wurde ausgelassen.");
+    } else if (left_out > 1) {
+        message += QStringLiteral(" %1 nicht lesbare Berechnungen wurden ausgelassen.").arg(left_out);
+    }
+    statusBar()->showMessage(message, 8000);
 }
 
 void MainWindow::_handle_load_saved_calculation(const SavedCalculation& saved) {

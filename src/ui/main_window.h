@@ -18,6 +18,7 @@
 #include "ui/target_goal_editor.h"
 
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QSplitter;
 
@@ -38,7 +39,8 @@ public:
     // window.
     explicit MainWindow(const AppRepository& repository, QWidget* parent = nullptr);
 
-    // Reads the newest calculations into the history panel.
+    // Reads the newest calculations into the history panel; rows that cannot
+    // be read are left out and counted in history_notice.
     void refresh_history();
 
     const AppRepository& repository;
@@ -54,6 +56,9 @@ public:
     // Stores the last inputs as the user types; keeps them pending while the
     // database is locked.
     LastInputWriter* last_input_writer = nullptr;
+    // Says in the status bar how many stored calculations could not be read;
+    // made at the first such listing, hidden while every row reads.
+    QLabel* history_notice = nullptr;
 
 private:
     void _build_toolbar();

@@ -198,17 +198,44 @@ TEST_F(HistoryTest, AZeroFixedFeeIsReDerivedFromTotalAndPercentagePart) {
     }
 }
 
-TEST_F(HistoryTest, AnUnreadableRowMakesTheWholeListingFail) {
-    save(shop_input());
-    save(ebay_input());
-    execute("UPDATE calculations SET channel = 'etsy' WHERE id = 1");
-    EXPECT_THROW(repository.list_calculations(), EnumValueError);
-    execute("UPDATE calculations SET channel = 'shop', profit_eur = 'acht' WHERE id = 1");
-    EXPECT_THROW(repository.list_calculations(), InvalidOperation);
-    execute("UPDATE calculations SET profit_eur = '8.01', created_at = 'gestern' WHERE id = 1");
-    EXPECT_THROW(repository.list_calculations(), std::invalid_argument);
-    // The readable newest row alone still lists.
-    EXPECT_EQ(repository.list_calculations(1).size(), 1u);
+// Each kind of row that cannot be read is left out and counted; the other
+// rows list as before and reading changes nothing in the file.
+TEST_F(HistoryTest, UnreadableRowsAreLeftOutAndCounted) {
+    struct Case {
+        const char* name;
+        const char* assignment;
+    };
+    const Case cases[] = {
+        {"an amount that is no number", "sales_gross = 'abc'"},
+        {"a result amount that is no number", "profit_eur = 'acht'"},
+        {"an empty amount", "purchase_net = ''"},
+        {"a time that is no time", "created_at = 'gestern'"},
+        {"an unknown channel", "channel = 'etsy'"},
+        {"an unknown mode", "amazon_tariff = 'gold'"},
+        {"a VAT rate of -100 % (division by zero)", "vat_rate_percent = '-100.00'"},
+        {"a VAT rate with a decimal comma", "vat_rate_percent = '19,00'"},
+        {"an amount too large to show with two places", "profit_eur = '1E+25'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute("DELETE FROM calculations");
+        save(shop_input("Erster"));
+        const auto broken = save(shop_input("Kaputt"));
+        save(ebay_input("Dritter"));
+        execute(std::string("UPDATE calculations SET ") + c.assignment +
+                " WHERE id = " + std::to_string(*broken.calculation_id));
+        const std::string before = read_file(database_path());
+
+        int unreadable = -1;
+        const auto listed = repository.list_calculations(200, &unreadable);
+        EXPECT_EQ(unreadable, 1);
+        std::vector<std::string> names;
+        for (const auto& calculation : listed) names.push_back(calculation.calculation_input.product_name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Dritter", "Erster"}));
+        // The callers that do not ask for the count get the same rows.
+        EXPECT_EQ(repository.list_calculations().size(), 2u);
+        EXPECT_EQ(read_file(database_path()), before);
+    }
 }
 
 // Rows of table layouts that lack columns: the fallbacks of the readers.

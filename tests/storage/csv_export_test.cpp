@@ -142,18 +142,19 @@ TEST_F(CsvExportTest, ATargetThatIsADirectoryFailsWithTheFileSystemError) {
 
 TEST_F(CsvExportTest, AFailingListingCreatesAndTruncatesNothing) {
     save(shop_input(), "2024-01-01T00:00:00");
-    execute("UPDATE calculations SET amazon_tariff = 'gold'");
+    // The database replaced by a file that is none: the listing fails.
+    write_file(database_path(), std::string(4096, 'x'));
 
     const auto existing = dir.path() / "alt.csv";
     write_file(existing, "alter Inhalt");
-    EXPECT_THROW(repository.export_calculations_to_csv(existing), EnumValueError);
+    EXPECT_THROW(repository.export_calculations_to_csv(existing), SQLite::Exception);
     EXPECT_EQ(read_file(existing), "alter Inhalt");
 
     const auto fresh = dir.path() / "neuer-ordner" / "neu.csv";
-    EXPECT_THROW(repository.export_calculations_to_csv(fresh), EnumValueError);
+    EXPECT_THROW(repository.export_calculations_to_csv(fresh), SQLite::Exception);
     EXPECT_FALSE(std::filesystem::exists(fresh));
-    // The folder made for it stays.
-    EXPECT_TRUE(std::filesystem::is_directory(fresh.parent_path()));
+    // The folder made for it stays, empty.
+    EXPECT_TRUE(std::filesystem::is_empty(fresh.parent_path()));
 }
 
 }  // namespace

@@ -116,11 +116,13 @@ TEST_F(SchemaTest, FreshFileHasTheThreeTablesExactly) {
     EXPECT_EQ(table_info(db, "presets"), PRESETS_COLUMNS);
     EXPECT_EQ(table_info(db, "calculations"), CALCULATIONS_COLUMNS);
 
-    // Only the indexes that the keys and UNIQUE(name, channel) imply.
+    // The indexes that the keys and UNIQUE(name, channel) imply, and the one
+    // of the history order.
     std::vector<std::string> indexes;
     SQLite::Statement index_query(db, "SELECT tbl_name || ':' || name FROM sqlite_master WHERE type = 'index' ORDER BY 1");
     while (index_query.executeStep()) indexes.push_back(index_query.getColumn(0).getString());
-    EXPECT_EQ(indexes, (std::vector<std::string>{"presets:sqlite_autoindex_presets_1",
+    EXPECT_EQ(indexes, (std::vector<std::string>{"calculations:calculations_by_time",
+                                                 "presets:sqlite_autoindex_presets_1",
                                                  "settings:sqlite_autoindex_settings_1"}));
     std::vector<std::string> unique_columns;
     SQLite::Statement unique_query(db, "PRAGMA index_info(sqlite_autoindex_presets_1)");
@@ -287,6 +289,83 @@ TEST_F(SchemaTest, UpgradeAppendsTheTwentyCalculationColumnsAndOldRowsReadByTheR
     const std::string before = read_file(database_path());
     AppRepository again(dir.path());
     EXPECT_EQ(read_file(database_path()), before);
+}
+
+// The history order has an index in a fresh file and gets it in a file that
+// lacks it; the listing uses it, and it orders rows exactly like a full sort,
+// ties within one second included.
+TEST_F(SchemaTest, TheHistoryOrderHasAnIndexInFreshAndUpgradedFiles) {
+    const std::string index_sql =
+        "CREATE INDEX calculations_by_time ON calculations (datetime(created_at) DESC, id DESC)";
+    const auto stored_index = [&] {
+        return single_text("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'calculations_by_time'");
+    };
+    {
+        AppRepository fresh(dir.path());
+        for (int i = 0; i < 8; ++i) {
+            fresh.save_calculation(testing_support::shop_input("Artikel " + std::to_string(i)),
+                                   testing_support::calculate(testing_support::shop_input()));
+        }
+    }
+    EXPECT_EQ(stored_index(), index_sql);
+
+    // A file as the previous version left it: the same tables, no index.
+    execute("DROP INDEX calculations_by_time");
+    const AppRepository repository(dir.path());
+    EXPECT_EQ(stored_index(), index_sql);
+    {
+        SQLite::Database db = open_raw();
+        EXPECT_EQ(table_info(db, "settings"), SETTINGS_COLUMNS);
+        EXPECT_EQ(table_info(db, "presets"), PRESETS_COLUMNS);
+        EXPECT_EQ(table_info(db, "calculations"), CALCULATIONS_COLUMNS);
+    }
+
+    const std::string order = " ORDER BY datetime(created_at) DESC, id DESC LIMIT 200";
+    std::string plan;
+    {
+        SQLite::Database db = open_raw();
+        SQLite::Statement explain(db, "EXPLAIN QUERY PLAN SELECT * FROM calculations" + order);
+        while (explain.executeStep()) plan += explain.getColumn("detail").getString() + "\n";
+    }
+    EXPECT_NE(plan.find("USING INDEX calculations_by_time"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+
+    // Ties within one second, other spellings of the same second, and a time
+    // datetime() cannot read, which sorts last.
+    execute("UPDATE calculations SET created_at = CASE id "
+            "WHEN 1 THEN '2024-05-01T10:00:00' WHEN 2 THEN '2024-05-01 10:00:00' "
+            "WHEN 3 THEN '2024-05-01T10:00:00.900' WHEN 4 THEN '2024-05-01T09:59:59' "
+            "WHEN 5 THEN 'gestern' WHEN 6 THEN '2024-05-01T10:00:00' "
+            "WHEN 7 THEN '2024-04-01T10:00:00' ELSE '2024-05-01T10:00:01' END");
+    const auto indexed = column_texts("SELECT id FROM calculations" + order);
+    const auto sorted = column_texts("SELECT id FROM calculations NOT INDEXED" + order);
+    EXPECT_EQ(indexed, (std::vector<std::string>{"8", "6", "3", "2", "1", "4", "7", "5"}));
+    EXPECT_EQ(indexed, sorted);
+    int unreadable = 0;
+    std::vector<std::string> listed;
+    for (const auto& calculation : repository.list_calculations(200, &unreadable)) {
+        listed.push_back(std::to_string(*calculation.calculation_id));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"8", "6", "3", "2", "1", "4", "7"}));
+    EXPECT_EQ(unreadable, 1);
+}
+
+// SQLite cannot place the time text "now" in the index: such a file opens
+// without it, and the row counts as unreadable.
+TEST_F(SchemaTest, AFileWithTheTimeNowOpensWithoutTheIndex) {
+    {
+        AppRepository first(dir.path());
+        for (int i = 0; i < 2; ++i) {
+            first.save_calculation(testing_support::ebay_input(), testing_support::calculate(testing_support::ebay_input()));
+        }
+    }
+    execute("DROP INDEX calculations_by_time");
+    execute("UPDATE calculations SET created_at = 'now' WHERE id = 1");
+    const AppRepository repository(dir.path());
+    EXPECT_EQ(single_text("SELECT count(*) FROM sqlite_master WHERE name = 'calculations_by_time'"), "0");
+    int unreadable = 0;
+    EXPECT_EQ(repository.list_calculations(200, &unreadable).size(), 1u);
+    EXPECT_EQ(unreadable, 1);
 }
 
 TEST_F(SchemaTest, AFileThatIsNoDatabaseFailsAndStaysAsItWas) {

@@ -333,6 +333,81 @@ private slots:
         QCOMPARE(window->statusBar()->currentMessage(), QString());
     }
 
+    void unreadable_history_rows_do_not_stop_the_start() {
+        const ProfitCalculator calculator;
+        for (const char* name : {"Erster", "Kaputt", "Zweiter", "Auch kaputt"}) {
+            const CalculationInput input{.channel = Channel::EBAY, .purchase_net = D("10.00"),
+                                         .shipping_cost = D("5.49"), .sales_gross = D("29.90"),
+                                         .vat_rate_percent = D("19.00"), .product_name = name};
+            repository_->save_calculation(input, calculator.calculate(input));
+        }
+        {
+            SQLite::Database db(repository_->database.database_path.string(), SQLite::OPEN_READWRITE);
+            db.exec("UPDATE calculations SET sales_gross = 'abc' WHERE product_name = 'Kaputt'");
+            db.exec("UPDATE calculations SET channel = 'etsy' WHERE product_name = 'Auch kaputt'");
+        }
+        auto window = make_window();
+        QTableWidget* history = window->history_panel->table;
+        QCOMPARE(history->rowCount(), 2);
+        QVERIFY(window->history_notice != nullptr);
+        QVERIFY(!window->history_notice->isHidden());
+        QCOMPARE(window->history_notice->text(),
+                 QStringLiteral("2 gespeicherte Berechnungen konnten nicht gelesen werden."));
+        // The start message still shows next to it.
+        QVERIFY(window->statusBar()->currentMessage().startsWith(QStringLiteral("Datenbank: ")));
+
+        // The export writes the readable rows and names the left-out ones.
+        const QString target = dir_->path() + QStringLiteral("/teil.csv");
+        dialogs_->save_file_answers = {target};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("CSV exportiert nach %1. 2 nicht lesbare Berechnungen wurden ausgelassen.")
+                     .arg(target));
+        std::ifstream in(target.toStdString(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        QVERIFY(content.find("Erster") != std::string::npos);
+        QVERIFY(content.find("aputt") == std::string::npos);
+
+        // Mended rows show again and the notice goes.
+        {
+            SQLite::Database db(repository_->database.database_path.string(), SQLite::OPEN_READWRITE);
+            db.exec("UPDATE calculations SET sales_gross = '29.90' WHERE product_name = 'Kaputt'");
+        }
+        QTest::mouseClick(window->history_panel->refresh_button, Qt::LeftButton);
+        QCOMPARE(history->rowCount(), 3);
+        QCOMPARE(window->history_notice->text(),
+                 QStringLiteral("1 gespeicherte Berechnung konnte nicht gelesen werden."));
+        {
+            SQLite::Database db(repository_->database.database_path.string(), SQLite::OPEN_READWRITE);
+            db.exec("UPDATE calculations SET channel = 'ebay'");
+        }
+        QTest::mouseClick(window->history_panel->refresh_button, Qt::LeftButton);
+        QCOMPARE(history->rowCount(), 4);
+        QVERIFY(window->history_notice->isHidden());
+    }
+
+    void export_onto_the_database_is_refused_in_german() {
+        auto window = make_window();
+        const fs::path database = repository_->database.database_path;
+        std::ifstream before_in(database, std::ios::binary);
+        const std::string before{std::istreambuf_iterator<char>(before_in), std::istreambuf_iterator<char>()};
+        window->statusBar()->clearMessage();
+        dialogs_->save_file_answers = {QString::fromStdString(database.string())};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+
+        const auto errors = dialogs_->of_kind("critical");
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.front().title, QStringLiteral("CSV exportieren"));
+        QVERIFY2(errors.front().text.startsWith(QStringLiteral("Diese Datei ist die Datenbank des Gewinnrechners")),
+                 qPrintable(errors.front().text));
+        QVERIFY(errors.front().text.contains(QString::fromStdString(database.string())));
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+        std::ifstream after_in(database, std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(after_in), std::istreambuf_iterator<char>()};
+        QVERIFY(after == before);
+        QCOMPARE(repository_->list_presets().size(), std::size_t{3});
+    }
+
     void theme_change_stores_the_key_and_switches_the_look() {
         auto window = make_window();
         const QString light_sheet = window->styleSheet();
