@@ -25,6 +25,7 @@
 
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
+#include "ui/comparison_tab.h"
 #include "ui/history_panel.h"
 #include "ui/main_window.h"
 #include "ui/target_goal_editor.h"
@@ -321,6 +322,22 @@ private slots:
             const QString overlap = overlapping(target_box_parts(tab), window.get());
             QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
         }
+    }
+
+    // The comparison shows all its rows, the target prices last, unscrolled
+    // at the smallest window.
+    void comparison_shows_every_row_at_the_smallest_window() {
+        Store store;
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        window->tab_widget->setCurrentWidget(window->comparison_tab);
+        QCoreApplication::processEvents();
+        QTableWidget* table = window->comparison_tab->table;
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        const QRect last = table->visualRect(table->model()->index(ComparisonTab::ROW_COUNT - 1, 0));
+        QVERIFY(table->viewport()->rect().contains(last));
     }
 
     // A maximised window on a full-HD screen (its content area, below a title
