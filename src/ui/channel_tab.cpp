@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -764,15 +763,17 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(result_group);
     layout->setContentsMargins(14, 16, 14, 10);
-    layout->setSpacing(12);
+    // The same gap as between the cards.
+    layout->setSpacing(SUMMARY_CARD_SPACING);
     layout->addWidget(_build_summary_panel());
     layout->addWidget(target_price_box);
 
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
-    // Close rows: the shop's sixteen results fit a full-HD window unscrolled.
-    result_form->setVerticalSpacing(5);
+    // Close rows: the shop's sixteen results fit a full-HD window unscrolled
+    // below the cards and the "Zielpreis" box.
+    result_form->setVerticalSpacing(4);
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -789,28 +790,12 @@ QGroupBox* CalculationTab::_build_result_group() {
 }
 
 QWidget* CalculationTab::_build_summary_panel() {
-    auto* panel = new QWidget;
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
-    for (int index = 0; index < static_cast<int>(SUMMARY_KEYS.size()); ++index) {
-        const std::string key = SUMMARY_KEYS[static_cast<std::size_t>(index)];
-        auto* card = new QFrame;
-        card->setObjectName(QStringLiteral("summaryCard"));
-        auto* card_layout = new QVBoxLayout(card);
-        card_layout->setContentsMargins(12, 8, 12, 8);
-        card_layout->setSpacing(4);
+    auto* panel = new SummaryCardPanel;
+    for (const char* key : SUMMARY_KEYS) {
         auto* caption = new QLabel(summary_caption(_channel, key));
-        caption->setObjectName(QStringLiteral("summaryCaption"));
-        card_layout->addWidget(caption);
-        card_layout->addWidget(summary_labels.at(key));
         summary_captions.emplace(key, caption);
-        const bool last = index + 1 == static_cast<int>(SUMMARY_KEYS.size());
-        grid->addWidget(card, index / 2, last ? 0 : index % 2, 1, last ? 2 : 1);
+        panel->add_card(make_summary_card(caption, summary_labels.at(key)));
     }
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
     return panel;
 }
 

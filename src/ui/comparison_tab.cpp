@@ -58,6 +58,9 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     }
 
     auto* layout = new QVBoxLayout(this);
+    // The same frame as a channel tab's.
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
 
     info_label->setText(QStringLiteral(
         "Der Vergleich basiert auf den aktuell eingegebenen Werten in den drei Kanal-Tabs."));
@@ -73,6 +76,10 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setAlternatingRowColors(true);
+    // Close rows: all twelve, the target prices last, fit the smallest window.
+    const int row_height = table->fontMetrics().height() + 8;
+    table->verticalHeader()->setMinimumSectionSize(row_height);
+    table->verticalHeader()->setDefaultSectionSize(row_height);
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < 4; ++column) {

@@ -1,6 +1,7 @@
 #include "ui/tab_layout.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSizePolicy>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace gewinnrechner {
 
@@ -45,6 +48,73 @@ QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
     layout->addWidget(message_line, 1, Qt::AlignVCenter);
     layout->addWidget(main_button, 0, Qt::AlignVCenter);
     return bar;
+}
+
+QFrame* make_summary_card(QLabel* caption, QLabel* value) {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("summaryCard"));
+    caption->setObjectName(QStringLiteral("summaryCaption"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(4);
+    layout->addWidget(caption);
+    layout->addWidget(value);
+    return card;
+}
+
+namespace {
+// Six grid columns: a card spans two of them in a row of three, three in a
+// row of two and all six alone.
+constexpr int GRID_UNITS = 6;
+}  // namespace
+
+SummaryCardPanel::SummaryCardPanel(QWidget* parent) : QWidget(parent) { _arrange(); }
+
+void SummaryCardPanel::add_card(QWidget* card) {
+    _cards.push_back(card);
+    _arrange();
+}
+
+int SummaryCardPanel::_width_for(int columns) const {
+    int card_width = 0;
+    for (const QWidget* card : _cards) {
+        card_width = std::max(card_width, card->minimumSizeHint().width());
+    }
+    return columns * card_width + (columns - 1) * SUMMARY_CARD_SPACING;
+}
+
+QSize SummaryCardPanel::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    size.setWidth(_width_for(2));
+    return size;
+}
+
+void SummaryCardPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Three columns make the panel lower: choosing them can only take away a
+    // vertical scroll bar and widen the panel, so the choice stands once made.
+    const int columns = width() >= _width_for(3) ? 3 : 2;
+    if (columns == _columns) return;
+    _columns = columns;
+    _arrange();
+}
+
+void SummaryCardPanel::_arrange() {
+    // A layout does not own its widgets: they stay, only their places change.
+    delete layout();
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(SUMMARY_CARD_SPACING);
+    grid->setVerticalSpacing(SUMMARY_CARD_SPACING);
+    const int count = static_cast<int>(_cards.size());
+    for (int index = 0; index < count; ++index) {
+        const int row = index / _columns;
+        const int in_row = std::min(_columns, count - row * _columns);
+        const int span = GRID_UNITS / in_row;
+        grid->addWidget(_cards[static_cast<std::size_t>(index)], row,
+                        (index % _columns) * span, 1, span);
+    }
+    for (int unit = 0; unit < GRID_UNITS; ++unit) grid->setColumnStretch(unit, 1);
 }
 
 }  // namespace gewinnrechner

@@ -1,15 +1,19 @@
 #pragma once
 
 // Layout pieces of a channel tab that need no knowledge of the tab itself:
-// the compact preset box and the action bar below both columns, which keeps
-// the main button and the message line in view whatever the columns scroll.
+// the compact preset box, the summary cards that take a third column where
+// there is room, and the action bar below both columns, which keeps the main
+// button and the message line in view whatever the columns scroll.
+
+#include <QWidget>
+#include <vector>
 
 class QGroupBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWidget;
 
 namespace gewinnrechner {
 
@@ -30,5 +34,34 @@ QGroupBox* build_preset_group(const PresetControls& controls);
 // main button on the right.
 QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
                           QPushButton* main_button);
+
+// The gap between the summary cards, in both directions.
+inline constexpr int SUMMARY_CARD_SPACING = 10;
+
+// A summary card: the caption above the value, in a framed box.
+QFrame* make_summary_card(QLabel* caption, QLabel* value);
+
+// The summary cards of the result column, in rows of three where the panel is
+// wide enough for three cards side by side, else of two. A last row with
+// fewer cards shares the full width among them.
+class SummaryCardPanel final : public QWidget {
+public:
+    explicit SummaryCardPanel(QWidget* parent = nullptr);
+
+    void add_card(QWidget* card);
+    int columns() const { return _columns; }
+    // Two cards side by side: less makes the column scroll sideways.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int _width_for(int columns) const;
+    void _arrange();
+
+    std::vector<QWidget*> _cards;
+    int _columns = 2;
+};
 
 }  // namespace gewinnrechner

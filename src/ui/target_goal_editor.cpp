@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace gewinnrechner {
 
@@ -16,6 +18,9 @@ namespace {
 constexpr double MONEY_GOAL_MAXIMUM = 99999999.99;
 // Above 100 % so that a margin goal no price reaches can be typed and answered.
 constexpr double PERCENT_GOAL_MAXIMUM = 99999.99;
+constexpr int FIELD_SPACING = 8;
+// Extra room before "Preisendung" in the one-row arrangement.
+constexpr int ENDING_GAP = 6;
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -106,14 +111,7 @@ TargetGoalEditor::TargetGoalEditor(QWidget* parent) : QWidget(parent) {
         field->installEventFilter(wheel_guard);
     }
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(kind_combo, 3);
-    layout->addWidget(value_input, 2);
-    layout->addSpacing(6);
-    layout->addWidget(ending_caption);
-    layout->addWidget(ending_combo, 1);
+    _arrange();
     setTabOrder(kind_combo, value_input);
     setTabOrder(value_input, ending_combo);
 
@@ -144,6 +142,51 @@ void TargetGoalEditor::set_goal(const TargetGoal& goal) {
     _update_value_field();
     value_input->setValue(QString::fromStdString(goal.value.to_string()).toDouble());
     select(ending_combo, goal.ending);
+}
+
+void TargetGoalEditor::set_wrapped(bool wrapped) {
+    if (wrapped == _wrapped) return;
+    _wrapped = wrapped;
+    _arrange();
+}
+
+int TargetGoalEditor::one_row_width() const {
+    return kind_combo->sizeHint().width() + value_input->sizeHint().width() +
+           ending_caption->sizeHint().width() + ending_combo->sizeHint().width() +
+           3 * FIELD_SPACING + ENDING_GAP;
+}
+
+int TargetGoalEditor::two_row_minimum_width() const {
+    return std::max(kind_combo->minimumSizeHint().width() + value_input->minimumSizeHint().width(),
+                    ending_caption->minimumSizeHint().width() +
+                        ending_combo->minimumSizeHint().width()) +
+           FIELD_SPACING;
+}
+
+void TargetGoalEditor::_arrange() {
+    // A layout does not own its widgets: they stay, only their places change.
+    delete layout();
+    if (_wrapped) {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(FIELD_SPACING);
+        grid->setVerticalSpacing(6);
+        grid->addWidget(kind_combo, 0, 0);
+        grid->addWidget(value_input, 0, 1);
+        grid->addWidget(ending_caption, 1, 0);
+        grid->addWidget(ending_combo, 1, 1);
+        grid->setColumnStretch(0, 3);
+        grid->setColumnStretch(1, 2);
+        return;
+    }
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(FIELD_SPACING);
+    row->addWidget(kind_combo, 3);
+    row->addWidget(value_input, 2);
+    row->addSpacing(ENDING_GAP);
+    row->addWidget(ending_caption);
+    row->addWidget(ending_combo, 1);
 }
 
 void TargetGoalEditor::_update_value_field() {

@@ -46,6 +46,14 @@ public:
     // Shows the goal without emitting goal_changed.
     void set_goal(const TargetGoal& goal);
 
+    // One row (kind, value, "Preisendung", ending), or two where the width is
+    // short: kind and value, then "Preisendung" and the ending below the value.
+    void set_wrapped(bool wrapped);
+    bool wrapped() const { return _wrapped; }
+    // The width the one-row arrangement asks for, and the least the two rows need.
+    int one_row_width() const;
+    int two_row_minimum_width() const;
+
     QComboBox* kind_combo = nullptr;
     QDoubleSpinBox* value_input = nullptr;
     QLabel* ending_caption = nullptr;
@@ -56,6 +64,9 @@ signals:
 
 private:
     void _update_value_field();
+    void _arrange();
+
+    bool _wrapped = false;
 };
 
 }  // namespace gewinnrechner

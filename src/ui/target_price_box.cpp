@@ -1,10 +1,11 @@
 #include "ui/target_price_box.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "domain/formatting.h"
 
@@ -18,8 +19,33 @@ QLabel* make_caption(const QString& text, QWidget* parent) {
     return label;
 }
 
+constexpr int MARGIN_X = 12;
+// As in the summary cards above the box.
+constexpr int MARGIN_Y = 6;
+constexpr int SPACING_X = 10;
+constexpr int SPACING_Y = 6;
+// Between the target price and the break-even caption in the wide arrangement.
+constexpr int PRICE_GAP = 14;
+
+// A price: as wide as an everyday four-digit price at least, so the button
+// beside it keeps its place while the user types.
+class PriceLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return widen(QLabel::minimumSizeHint()); }
+    QSize sizeHint() const override { return widen(QLabel::sizeHint()); }
+
+private:
+    QSize widen(QSize size) const {
+        const int wanted = fontMetrics().horizontalAdvance(QStringLiteral("9.999,99 €")) + 2;
+        size.setWidth(std::max(size.width(), wanted));
+        return size;
+    }
+};
+
 QLabel* make_value(QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("-"), parent);
+    auto* label = new PriceLabel(QStringLiteral("-"), parent);
     label->setObjectName(QStringLiteral("summaryValue"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -48,24 +74,9 @@ TargetPriceBox::TargetPriceBox(const ProfitCalculator& calculator, QWidget* pare
     apply_button->setProperty("buttonStyle", QStringLiteral("secondary"));
     apply_button->setEnabled(false);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
-    layout->addWidget(caption);
-    layout->addWidget(goal_editor);
-    auto* prices = new QGridLayout;
-    prices->setContentsMargins(0, 2, 0, 0);
-    prices->setHorizontalSpacing(10);
-    prices->setVerticalSpacing(2);
-    prices->addWidget(make_caption(QStringLiteral("Preis für das Ziel"), this), 0, 0);
-    prices->addWidget(make_caption(QStringLiteral("Break-even-Preis"), this), 0, 1);
-    prices->addWidget(target_price_label, 1, 0);
-    prices->addWidget(break_even_label, 1, 1);
-    prices->addWidget(apply_button, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-    prices->setColumnStretch(0, 1);
-    prices->setColumnStretch(1, 1);
-    layout->addLayout(prices);
-    layout->addWidget(message_label);
+    target_caption = make_caption(QStringLiteral("Preis für das Ziel"), this);
+    break_even_caption = make_caption(QStringLiteral("Break-even-Preis"), this);
+    _arrange();
 
     connect(goal_editor, &TargetGoalEditor::goal_changed, this, [this](const TargetGoal& goal) {
         _recalculate();
@@ -107,6 +118,89 @@ void TargetPriceBox::_recalculate() {
     const std::string& reason = !_target.message.empty() ? _target.message : _break_even.message;
     message_label->setText(QString::fromStdString(reason));
     message_label->setVisible(!reason.empty());
+    // A long price may no longer fit beside its caption.
+    _fit_to_width();
+}
+
+QSize TargetPriceBox::minimumSizeHint() const {
+    QSize size = QFrame::minimumSizeHint();
+    size.setWidth(_narrow_width());
+    return size;
+}
+
+void TargetPriceBox::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    _fit_to_width();
+}
+
+void TargetPriceBox::_fit_to_width() {
+    // The wide arrangement is the lower one: choosing it can only take away a
+    // vertical scroll bar and widen the box, never narrow it, so the choice
+    // stands once made.
+    const bool wide = width() >= _wide_width();
+    if (wide == _wide) return;
+    _wide = wide;
+    _arrange();
+}
+
+int TargetPriceBox::_wide_width() const {
+    const int captions = std::max(caption->sizeHint().width(), target_caption->sizeHint().width());
+    const int prices = target_price_label->sizeHint().width() + PRICE_GAP +
+                       break_even_caption->sizeHint().width() + break_even_label->sizeHint().width() +
+                       apply_button->sizeHint().width() + 3 * SPACING_X;
+    return 2 * MARGIN_X + captions + SPACING_X + std::max(goal_editor->one_row_width(), prices);
+}
+
+int TargetPriceBox::_narrow_width() const {
+    const int prices = std::max(target_caption->minimumSizeHint().width(),
+                                target_price_label->minimumSizeHint().width()) +
+                       std::max(break_even_caption->minimumSizeHint().width(),
+                                break_even_label->minimumSizeHint().width()) +
+                       apply_button->minimumSizeHint().width() + 2 * SPACING_X;
+    return 2 * MARGIN_X + std::max(prices, goal_editor->two_row_minimum_width());
+}
+
+void TargetPriceBox::_arrange() {
+    goal_editor->set_wrapped(!_wide);
+    // A layout does not own its widgets: they stay, only their places change.
+    delete layout();
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(MARGIN_X, MARGIN_Y, MARGIN_X, MARGIN_Y);
+    grid->setHorizontalSpacing(SPACING_X);
+    grid->setVerticalSpacing(SPACING_Y);
+    if (_wide) {
+        // Zielpreis            [goal ..............................]
+        // Preis für das Ziel   13,72 €   Break-even-Preis 10,02 €   [Preis übernehmen]
+        grid->addWidget(caption, 0, 0);
+        grid->addWidget(goal_editor, 0, 1);
+        grid->addWidget(target_caption, 1, 0);
+        auto* prices = new QHBoxLayout;
+        prices->setSpacing(SPACING_X);
+        prices->addWidget(target_price_label);
+        prices->addSpacing(PRICE_GAP);
+        prices->addWidget(break_even_caption);
+        prices->addWidget(break_even_label);
+        prices->addStretch(1);
+        prices->addWidget(apply_button);
+        grid->addLayout(prices, 1, 1);
+        grid->setColumnStretch(1, 1);
+        grid->addWidget(message_label, 2, 0, 1, 2);
+    } else {
+        // Zielpreis
+        // [goal in two rows]
+        // Preis für das Ziel   Break-even-Preis
+        // 13,72 €              10,02 €            [Preis übernehmen]
+        grid->addWidget(caption, 0, 0, 1, 3);
+        grid->addWidget(goal_editor, 1, 0, 1, 3);
+        grid->addWidget(target_caption, 2, 0);
+        grid->addWidget(break_even_caption, 2, 1);
+        grid->addWidget(target_price_label, 3, 0);
+        grid->addWidget(break_even_label, 3, 1);
+        grid->addWidget(apply_button, 3, 2, Qt::AlignRight | Qt::AlignVCenter);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        grid->addWidget(message_label, 4, 0, 1, 3);
+    }
 }
 
 }  // namespace gewinnrechner

@@ -33,9 +33,18 @@ public:
     const TargetPriceResult& target_result() const { return _target; }
     const TargetPriceResult& break_even_result() const { return _break_even; }
 
+    // Two lines where the box is wide enough: the title beside the goal, then
+    // each price beside its caption and the button. Where it is not, title,
+    // goal (in two rows), the captions and below them the prices.
+    bool is_wide() const { return _wide; }
+    // The narrower arrangement's width: less makes the column scroll sideways.
+    QSize minimumSizeHint() const override;
+
     QLabel* caption = nullptr;
     TargetGoalEditor* goal_editor = nullptr;
+    QLabel* target_caption = nullptr;
     QLabel* target_price_label = nullptr;
+    QLabel* break_even_caption = nullptr;
     QLabel* break_even_label = nullptr;
     QLabel* message_label = nullptr;
     QPushButton* apply_button = nullptr;
@@ -45,8 +54,18 @@ signals:
     // "Preis übernehmen": the target price for the sales price field.
     void price_accepted(const gewinnrechner::Decimal& sales_gross);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void _recalculate();
+    // Picks the arrangement for the box's width.
+    void _fit_to_width();
+    void _arrange();
+    int _narrow_width() const;
+    int _wide_width() const;
+
+    bool _wide = false;
 
     const ProfitCalculator& _calculator;
     std::optional<CalculationInput> _input;

@@ -1,9 +1,9 @@
 // The main window's layout in use: its geometry kept in the settings table
 // (first start, restore, a smaller screen, the maximised state, the splitter),
 // the save button and the messages of every channel tab in view at the
-// smallest window, and at full-HD every amount of the shop and eBay tabs and
-// five history rows without scrolling. Runs on an offscreen screen of
-// 1920 x 1080 pixels.
+// smallest window, no column scrolling sideways there, and at full-HD every
+// amount of the shop and eBay tabs, their "Zielpreis" box and five history
+// rows without scrolling. Runs on an offscreen screen of 1920 x 1080 pixels.
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,8 +25,11 @@
 
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
+#include "ui/comparison_tab.h"
 #include "ui/history_panel.h"
 #include "ui/main_window.h"
+#include "ui/target_goal_editor.h"
+#include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/window_geometry.h"
 
@@ -71,6 +74,40 @@ QRect shown_rect(const QWidget* widget, const QWidget* window) {
 // Whole and unclipped inside the window.
 bool fully_shown(const QWidget* widget, const QWidget* window) {
     return widget->isVisible() && shown_rect(widget, window).size() == widget->size();
+}
+
+// The figures and fields of a tab's "Zielpreis" box, for the checks below.
+std::vector<QWidget*> target_box_parts(const CalculationTab* tab) {
+    const TargetPriceBox* box = tab->target_price_box;
+    return {box->caption, box->goal_editor->kind_combo, box->goal_editor->value_input,
+            box->goal_editor->ending_caption, box->goal_editor->ending_combo, box->target_caption,
+            box->target_price_label, box->break_even_caption, box->break_even_label,
+            box->apply_button};
+}
+
+// Whole, in view, and not squeezed below the width its content asks for.
+bool shown_uncut(const QWidget* widget, const QWidget* window) {
+    return fully_shown(widget, window) && widget->width() >= widget->minimumSizeHint().width();
+}
+
+// The first two of `widgets` that cover each other, by their object names'
+// places in the list; empty when none do.
+QString overlapping(const std::vector<QWidget*>& widgets, const QWidget* window) {
+    for (std::size_t a = 0; a < widgets.size(); ++a) {
+        for (std::size_t b = a + 1; b < widgets.size(); ++b) {
+            const QRect first(widgets[a]->mapTo(window, QPoint(0, 0)), widgets[a]->size());
+            const QRect second(widgets[b]->mapTo(window, QPoint(0, 0)), widgets[b]->size());
+            if (first.intersects(second)) return QStringLiteral("parts %1 and %2").arg(a).arg(b);
+        }
+    }
+    return {};
+}
+
+void fill_example(CalculationTab* tab) {
+    tab->purchase_input->setValue(10.00);
+    tab->shipping_input->setValue(5.49);
+    tab->sales_gross_input->setValue(29.90);
+    QCoreApplication::processEvents();
 }
 
 void scroll_to(QScrollArea* area, bool bottom) {
@@ -260,9 +297,53 @@ private slots:
         QVERIFY(fully_shown(amazon->validation_label, window.get()));
     }
 
+    // At the smallest window neither column of any channel tab scrolls
+    // sideways, and the "Zielpreis" box, scrolled into view, shows each of its
+    // parts whole and apart from the others.
+    void nothing_scrolls_sideways_at_the_smallest_window() {
+        Store store;
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(1160, 720));
+        for (const auto& [channel, tab] : window->channel_tabs) {
+            window->tab_widget->setCurrentWidget(tab);
+            fill_example(tab);
+            for (QScrollArea* column : {tab->form_scroll_area, tab->result_scroll_area}) {
+                QVERIFY(!column->horizontalScrollBar()->isVisible());
+                QVERIFY(column->widget()->width() <= column->viewport()->width());
+            }
+            tab->result_scroll_area->ensureWidgetVisible(tab->target_price_box, 0, 0);
+            QCoreApplication::processEvents();
+            for (QWidget* part : target_box_parts(tab)) {
+                QVERIFY2(shown_uncut(part, window.get()), qPrintable(part->metaObject()->className()));
+            }
+            const QString overlap = overlapping(target_box_parts(tab), window.get());
+            QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
+        }
+    }
+
+    // The comparison shows all its rows, the target prices last, unscrolled
+    // at the smallest window.
+    void comparison_shows_every_row_at_the_smallest_window() {
+        Store store;
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        window->tab_widget->setCurrentWidget(window->comparison_tab);
+        QCoreApplication::processEvents();
+        QTableWidget* table = window->comparison_tab->table;
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        const QRect last = table->visualRect(table->model()->index(ComparisonTab::ROW_COUNT - 1, 0));
+        QVERIFY(table->viewport()->rect().contains(last));
+    }
+
     // A maximised window on a full-HD screen (its content area, below a title
     // bar, 1920 x 1050) shows every amount and result of the shop and eBay
-    // tabs without scrolling, and at least five history rows.
+    // tabs and their whole "Zielpreis" box without scrolling, and at least
+    // five history rows.
     void full_hd_shows_every_amount_and_five_history_rows() {
         Store store;
         auto window = open_window(store.repository);
@@ -284,6 +365,11 @@ private slots:
             for (const auto& [key, label] : tab->summary_labels) {
                 QVERIFY2(fully_shown(label, window.get()), key.c_str());
             }
+            // The goal, the target and the break-even price are in view too.
+            for (QWidget* part : target_box_parts(tab)) {
+                QVERIFY2(shown_uncut(part, window.get()), qPrintable(part->metaObject()->className()));
+            }
+            QVERIFY(overlapping(target_box_parts(tab), window.get()).isEmpty());
             QVERIFY(fully_shown(tab->save_button, window.get()));
         }
         QTableWidget* table = window->history_panel->table;
