@@ -50,7 +50,9 @@ public:
     explicit LockHolder(const fs::path& database, double hold_seconds = -1) : database_(database) {
         process_.start(QStringLiteral("sqlite3"), {QString::fromStdString(database.string())});
         if (!process_.waitForStarted(5000)) throw std::runtime_error("sqlite3 did not start");
-        QByteArray script = "BEGIN EXCLUSIVE;\n";
+        // The shell waits for the lock like the program does: a probe of
+        // write_locked() may hold the file for a moment just then.
+        QByteArray script = ".timeout 10000\nBEGIN EXCLUSIVE;\n";
         if (hold_seconds >= 0) script += ".shell sleep " + QByteArray::number(hold_seconds) + "\nROLLBACK;\n.quit\n";
         process_.write(script);
         process_.waitForBytesWritten(5000);
@@ -213,7 +215,7 @@ private slots:
         // The lock ends while the window closes: the pending input is stored.
         {
             auto window = make_window();
-            LockHolder lock(database(), 0.5);
+            LockHolder lock(database(), 1.0);
             type_into(window->channel_tabs.at(Channel::SHOP)->sales_gross_input, QStringLiteral("19,90"));
             QVERIFY(window->last_input_writer->has_pending());
             window.reset();
