@@ -10,6 +10,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "storage/database.h"
+#include "storage/repository.h"
 
 namespace gewinnrechner {
 
@@ -136,6 +137,11 @@ QString error_explanation(const std::exception& error) {
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         return file_system_explanation(system->code());
+    }
+    if (dynamic_cast<const ExportOntoDatabaseError*>(&error) != nullptr) {
+        return QStringLiteral(
+            "Diese Datei ist die Datenbank des Gewinnrechners (oder gehört zu ihr) und wird nicht "
+            "überschrieben. Bitte einen anderen Dateinamen wählen.");
     }
     if (dynamic_cast<const InvalidOperation*>(&error) != nullptr ||
         dynamic_cast<const DecimalOverflow*>(&error) != nullptr ||

@@ -343,12 +343,6 @@ void MainWindow::_handle_export() {
     try {
         written = repository.export_calculations_to_csv(std::filesystem::path(chosen.toStdString()),
                                                         std::nullopt, &left_out);
-    } catch (const ExportOntoDatabaseError& error) {
-        _show_error(QStringLiteral("CSV exportieren"),
-                    QStringLiteral("Diese Datei ist die Datenbank des Gewinnrechners (oder gehört zu ihr) "
-                                   "und wird nicht überschrieben. Bitte einen anderen Dateinamen wählen.\n\n") +
-                        error_text(error));
-        return;
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("CSV exportieren"), error_text(error));
         return;

@@ -13,6 +13,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "storage/database.h"
+#include "storage/repository.h"
 #include "ui/error_text.h"
 
 using namespace gewinnrechner;
@@ -92,6 +93,8 @@ private slots:
              "Ein gespeicherter Wert in der Datenbank kann nicht gelesen werden", "nicht verändert"},
             {"unreadable enumeration", raising(EnumValueError("'etsy' is not a valid Channel")),
              "Ein gespeicherter Wert in der Datenbank kann nicht gelesen werden", "nicht verändert"},
+            {"export onto the database", raising(ExportOntoDatabaseError("export target is the database file")),
+             "Diese Datei ist die Datenbank des Gewinnrechners", "anderen Dateinamen"},
             {"anything else", raising(std::runtime_error("no home directory")), "Der Vorgang ist fehlgeschlagen",
              ""},
         };
