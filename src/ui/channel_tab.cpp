@@ -143,25 +143,6 @@ QLabel* make_row_caption(const QString& text, const QWidget* field) {
     return caption;
 }
 
-// A summary value: wide enough for the largest amount the form can produce in
-// the font the style sheet gives it, so the cards never cut an amount off.
-class SummaryValueLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return widen(QLabel::minimumSizeHint()); }
-    QSize sizeHint() const override { return widen(QLabel::sizeHint()); }
-
-private:
-    QSize widen(QSize size) const {
-        const QMargins margins = contentsMargins();
-        const int wanted = fontMetrics().horizontalAdvance(WIDEST_SUMMARY_TEXT) + 2 * margin() +
-                           margins.left() + margins.right() + 2;
-        size.setWidth(std::max(size.width(), wanted));
-        return size;
-    }
-};
-
 QDoubleSpinBox* make_spin_box(QWidget* parent, double maximum, const QString& suffix,
                               double initial) {
     auto* spin_box = new AmountSpinBox(parent);
@@ -592,7 +573,7 @@ void CalculationTab::_create_result_labels() {
         result_labels.emplace(key, label);
     }
     for (const char* key : SUMMARY_KEYS) {
-        auto* label = new SummaryValueLabel(QStringLiteral("-"), this);
+        auto* label = new SampleWidthLabel(QStringLiteral("-"), WIDEST_SUMMARY_TEXT, this);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setObjectName(QStringLiteral("summaryValue"));
         summary_labels.emplace(key, label);

@@ -11,6 +11,7 @@
 #include <QSizePolicy>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace gewinnrechner {
 
@@ -48,6 +49,21 @@ QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
     layout->addWidget(message_line, 1, Qt::AlignVCenter);
     layout->addWidget(main_button, 0, Qt::AlignVCenter);
     return bar;
+}
+
+SampleWidthLabel::SampleWidthLabel(const QString& text, QString sample, QWidget* parent)
+    : QLabel(text, parent), _sample(std::move(sample)) {}
+
+QSize SampleWidthLabel::minimumSizeHint() const { return _widen(QLabel::minimumSizeHint()); }
+
+QSize SampleWidthLabel::sizeHint() const { return _widen(QLabel::sizeHint()); }
+
+QSize SampleWidthLabel::_widen(QSize size) const {
+    const QMargins margins = contentsMargins();
+    const int wanted = fontMetrics().horizontalAdvance(_sample) + 2 * margin() + margins.left() +
+                       margins.right() + 2;
+    size.setWidth(std::max(size.width(), wanted));
+    return size;
 }
 
 QFrame* make_summary_card(QLabel* caption, QLabel* value) {

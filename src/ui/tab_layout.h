@@ -5,13 +5,14 @@
 // there is room, and the action bar below both columns, which keeps the main
 // button and the message line in view whatever the columns scroll.
 
+#include <QLabel>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
 class QGroupBox;
 class QComboBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -34,6 +35,22 @@ QGroupBox* build_preset_group(const PresetControls& controls);
 // main button on the right.
 QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
                           QPushButton* main_button);
+
+// A label at least as wide as a sample text in its own font and margins: a
+// value never gets cut off, and what stands beside it keeps its place while
+// the value changes.
+class SampleWidthLabel final : public QLabel {
+public:
+    SampleWidthLabel(const QString& text, QString sample, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+private:
+    QSize _widen(QSize size) const;
+
+    const QString _sample;
+};
 
 // The gap between the summary cards, in both directions.
 inline constexpr int SUMMARY_CARD_SPACING = 10;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "domain/formatting.h"
+#include "ui/tab_layout.h"
 
 namespace gewinnrechner {
 
@@ -27,25 +28,10 @@ constexpr int SPACING_Y = 6;
 // Between the target price and the break-even caption in the wide arrangement.
 constexpr int PRICE_GAP = 14;
 
-// A price: as wide as an everyday four-digit price at least, so the button
+// A price is as wide as an everyday four-digit price at least, so the button
 // beside it keeps its place while the user types.
-class PriceLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return widen(QLabel::minimumSizeHint()); }
-    QSize sizeHint() const override { return widen(QLabel::sizeHint()); }
-
-private:
-    QSize widen(QSize size) const {
-        const int wanted = fontMetrics().horizontalAdvance(QStringLiteral("9.999,99 €")) + 2;
-        size.setWidth(std::max(size.width(), wanted));
-        return size;
-    }
-};
-
 QLabel* make_value(QWidget* parent) {
-    auto* label = new PriceLabel(QStringLiteral("-"), parent);
+    auto* label = new SampleWidthLabel(QStringLiteral("-"), QStringLiteral("9.999,99 €"), parent);
     label->setObjectName(QStringLiteral("summaryValue"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;

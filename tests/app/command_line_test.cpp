@@ -12,29 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace gewinnrechner {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using program_run::ProcessRun;
+using program_run::quoted;
+using program_run::read_file;
 
 class CommandLineTest : public testing::Test {
 protected:
@@ -51,19 +38,11 @@ protected:
     // Runs the program in root/work with HOME at root/home (so the default
     // data directory would land there) on the offscreen platform.
     ProcessRun run(const std::vector<std::string>& args) {
-        std::string command = "cd " + quoted((root_ / "work").string()) +
-                              " && HOME=" + quoted((root_ / "home").string()) +
-                              " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " +
-                              quoted(GEWINNRECHNER_PROGRAM);
-        for (const auto& arg : args) command += " " + quoted(arg);
-        command += " >" + quoted((root_ / "out.txt").string()) + " 2>" +
-                   quoted((root_ / "err.txt").string());
-        const int raw = std::system(command.c_str());
-        ProcessRun result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = read_file(root_ / "out.txt");
-        result.err = read_file(root_ / "err.txt");
-        return result;
+        return program_run::run("cd " + quoted((root_ / "work").string()) + " && HOME=" +
+                                    quoted((root_ / "home").string()) +
+                                    " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                    quoted(GEWINNRECHNER_PROGRAM),
+                                args, root_);
     }
 
     bool default_data_dir_exists() const { return fs::exists(root_ / "home" / ".local"); }

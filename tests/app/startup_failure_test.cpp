@@ -14,28 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace gewinnrechner {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessRun {
-    int status = -1;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using program_run::ProcessRun;
+using program_run::quoted;
+using program_run::read_file;
 
 void write_file(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
@@ -55,16 +43,10 @@ protected:
     // Runs the program on the offscreen platform; `timeout_seconds` ends a
     // run that waits (for the user) with status 124.
     ProcessRun run(const std::vector<std::string>& args, int timeout_seconds = 60) {
-        std::string command = "HOME=" + quoted((root_ / "home").string()) +
-                              " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 timeout " +
-                              std::to_string(timeout_seconds) + " " + quoted(GEWINNRECHNER_PROGRAM);
-        for (const auto& arg : args) command += " " + quoted(arg);
-        command += " >/dev/null 2>" + quoted((root_ / "err.txt").string());
-        const int raw = std::system(command.c_str());
-        ProcessRun result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.err = read_file(root_ / "err.txt");
-        return result;
+        return program_run::run("HOME=" + quoted((root_ / "home").string()) +
+                                    " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 timeout " +
+                                    std::to_string(timeout_seconds) + " " + quoted(GEWINNRECHNER_PROGRAM),
+                                args, root_);
     }
 
     // A store made by the program itself, with 8 bytes of the settings
