@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <tuple>
 #include <type_traits>
 #include <boost/multiprecision/cpp_int.hpp>
 
@@ -426,7 +429,43 @@ Decimal Decimal::from_parts(bool negative, DecimalCoefficient coefficient, std::
     return value;
 }
 
+namespace {
+
+// The common plain form: optional sign, then at most 18 digits with at most one
+// point, nothing else. Its coefficient is the number the digits spell (which
+// fits 64 bits) and its exponent minus the count of digits after the point,
+// exactly what the general reading below gives. Anything else: no value.
+std::optional<std::tuple<bool, std::uint64_t, std::int64_t>> parse_plain(std::string_view text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+    std::uint64_t coefficient = 0;
+    int digits = 0;
+    int fraction_digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && digits < 18) {
+            coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+            if (point) ++fraction_digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    return std::tuple{negative, coefficient, -static_cast<std::int64_t>(fraction_digits)};
+}
+
+}  // namespace
+
 Decimal Decimal::parse(std::string_view text) {
+    if (const auto plain = parse_plain(text)) {
+        const auto [negative, coefficient, exponent] = *plain;
+        return from_raw(negative, coefficient, exponent);
+    }
     const auto fail = [&]() -> Decimal {
         throw InvalidOperation("invalid decimal text: '" + std::string(text) + "'");
     };

@@ -54,8 +54,12 @@ void CalculationQuery::read(CalculationRowTexts& texts) const {
             texts.set(which, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
             continue;
         }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, position));
-        const int size = sqlite3_column_bytes(statement_, position);
+        // The column's value is looked up once for its text and the text's
+        // length. Reading it outside SQLite's mutex is safe: a connection is
+        // used by one thread only (and opened without the mutex).
+        sqlite3_value* const value = sqlite3_column_value(statement_, position);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
         texts.set(which, text == nullptr ? std::string_view("", 0)
                                          : std::string_view(text, static_cast<std::size_t>(size)));
     }

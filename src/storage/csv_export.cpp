@@ -120,27 +120,32 @@ void append_csv_decimal(std::string& out, const Decimal& value) {
     // already and fit 64 bits; only the others need the rounding.
     DecimalCoefficient coefficient = value.coefficient();
     if (value.exponent() != -2) coefficient = value.quantize(TWO_PLACES, Rounding::HALF_EVEN).coefficient();
-    char digits[48];
-    std::size_t count = 0;
+    // The text is written from its end: the two places, the comma, the
+    // integer part with a point before every group of three, the sign.
+    char text[64];  // sign, 39 digits, 12 group points, comma
+    char* const end = text + sizeof text;
+    char* start = end;
+    int written = 0;  // digits so far
+    const auto put_digit = [&](int digit) {
+        if (written == 2) {
+            *--start = ',';
+        } else if (written > 2 && (written - 2) % 3 == 0) {
+            *--start = '.';
+        }
+        *--start = static_cast<char>('0' + digit);
+        ++written;
+    };
     if (coefficient <= UINT64_MAX) {
-        for (auto c = static_cast<std::uint64_t>(coefficient); c != 0 || count < 3; c /= 10) {
-            digits[count++] = static_cast<char>('0' + static_cast<int>(c % 10));
+        for (auto c = static_cast<std::uint64_t>(coefficient); c != 0 || written < 3; c /= 10) {
+            put_digit(static_cast<int>(c % 10));
         }
     } else {
-        for (DecimalCoefficient c = coefficient; c != 0 || count < 3; c /= 10) {
-            digits[count++] = static_cast<char>('0' + static_cast<int>(c % 10));
+        for (DecimalCoefficient c = coefficient; c != 0 || written < 3; c /= 10) {
+            put_digit(static_cast<int>(c % 10));
         }
     }
-    // digits[] is backwards: places first, then the integer part.
-    if (value.is_negative()) out += '-';
-    const std::size_t integer_digits = count - 2;
-    for (std::size_t i = 0; i < integer_digits; ++i) {
-        if (i > 0 && (integer_digits - i) % 3 == 0) out += '.';
-        out += digits[count - 1 - i];
-    }
-    out += ',';
-    out += digits[1];
-    out += digits[0];
+    if (value.is_negative()) *--start = '-';
+    out.append(start, end);
 }
 
 void append_csv_header(std::string& out) {

@@ -600,7 +600,7 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
     const bool has_shipping_charge = row.has(F::SHIPPING_CHARGE_GROSS);
     const Decimal stored_shipping_cost = decimal(F::SHIPPING_COST);
 
-    const CalculationInput input{
+    CalculationInput input{
         .channel = channel,
         .purchase_net = decimal(F::PURCHASE_NET),
         .shipping_cost = !has_shipping_charge && shop ? zero : stored_shipping_cost,
@@ -688,8 +688,8 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
 
     return SavedCalculation{
         .created_at = LocalDateTime::parse_iso(row.text(F::CREATED_AT)),
-        .calculation_input = input,
-        .calculation_result = result,
+        .calculation_input = std::move(input),
+        .calculation_result = std::move(result),
         .calculation_id = _parse_id(row.text(F::ID)),
     };
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "domain/decimal.h"
 
@@ -92,6 +93,41 @@ TEST(DecimalText, EveryWrittenTextReadsBack) {
         EXPECT_EQ(back.is_negative(), value.is_negative());
         EXPECT_EQ(back.scale(), value.scale());
         EXPECT_EQ(back.to_string(), text);
+    }
+}
+
+// Short plain texts take a quicker way through the parser than texts with an
+// exponent. Both ways give the same value: the text and the same text with
+// "E0" appended read alike, digit for digit, place for place, sign for sign.
+TEST(DecimalText, PlainTextsReadAsTheSameTextWithAnExponent) {
+    std::vector<std::string> texts = {"0",   "-0",     "+0",    "-0.00", "0.",  ".5",   "-.5", "+.05",
+                                      "00",  "007.50", "-000.0", "1",    "-1",  "19.00", "12.34"};
+    // Every length up to 20 digits with the point at every place and each sign.
+    const std::string digits = "90817263545362718090";
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        for (std::size_t point = 0; point <= length; ++point) {
+            for (const char* sign : {"", "-", "+"}) {
+                const std::string number = digits.substr(0, length);
+                texts.push_back(sign + number);
+                texts.push_back(sign + number.substr(0, point) + "." + number.substr(point));
+            }
+        }
+    }
+    texts.push_back("999999999999999999");
+    texts.push_back("-9999999999999999999");
+    texts.push_back("0.000000000000000001");
+    texts.push_back("1000000000000000000");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const Decimal plain = Decimal::parse(text);
+        const Decimal general = Decimal::parse(text + "E0");
+        EXPECT_EQ(plain.coefficient(), general.coefficient());
+        EXPECT_EQ(plain.exponent(), general.exponent());
+        EXPECT_EQ(plain.is_negative(), general.is_negative());
+        EXPECT_EQ(plain.to_string(), general.to_string());
+    }
+    for (const char* text : {"", "-", "+", ".", "-.", "1..2", "1.2.3", "1-", "+-1", " 1", "1 ", "1,5", "0x10"}) {
+        EXPECT_THROW(Decimal::parse(text), InvalidOperation) << '"' << text << '"';
     }
 }
 

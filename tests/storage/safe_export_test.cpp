@@ -340,5 +340,31 @@ TEST(CsvDecimalTest, NumberCellsAreTheTextOfTheGermanFormatting) {
     }
 }
 
+// The same over a sweep: every integer part below with every fraction, both
+// signs, ties and the neighbours of the 64-bit boundary of the coefficient,
+// given with two places and without.
+TEST(CsvDecimalTest, NumberCellsMatchTheGermanFormattingOverASweep) {
+    const char* integer_parts[] = {"0",           "1",           "9",          "10",         "99",
+                                   "100",         "999",         "1000",       "9999",       "12345",
+                                   "100000",      "999999",      "1000000",    "1234567",    "123456789012345678",
+                                   "184467440737095516", "184467440737095517", "999999999999999999",
+                                   "1000000000000000000", "9999999999999999999999999"};
+    const char* fractions[] = {"",     ".0",   ".00",  ".01",  ".09", ".1",    ".5",    ".99",  ".004",
+                               ".005", ".006", ".015", ".025", ".995", ".9951", ".125", ".15", ".0000001"};
+    int compared = 0;
+    for (const char* sign : {"", "-"}) {
+        for (const char* integer_part : integer_parts) {
+            for (const char* fraction : fractions) {
+                const std::string text = std::string(sign) + integer_part + fraction;
+                std::string out = "x";
+                append_csv_decimal(out, D(text.c_str()));
+                EXPECT_EQ(out, "x" + format_csv_decimal(D(text.c_str()))) << text;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 2 * 20 * 18);
+}
+
 }  // namespace
 }  // namespace gewinnrechner
