@@ -58,6 +58,13 @@ std::unique_ptr<MainWindow> open_window(const AppRepository& repository) {
     return window;
 }
 
+// The window as stored at the smallest size, not maximised.
+std::unique_ptr<MainWindow> open_smallest_window(const AppRepository& repository) {
+    repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                           R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
+    return open_window(repository);
+}
+
 QRect available_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 // The part of `widget` that the window shows, in window coordinates: its
@@ -268,9 +275,7 @@ private slots:
     // appears there too.
     void save_button_and_messages_in_view_at_the_smallest_window() {
         Store store;
-        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
-                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
-        auto window = open_window(store.repository);
+        auto window = open_smallest_window(store.repository);
         QVERIFY(window);
         QCOMPARE(window->size(), QSize(1160, 720));
         for (const auto& [channel, tab] : window->channel_tabs) {
@@ -302,9 +307,7 @@ private slots:
     // parts whole and apart from the others.
     void nothing_scrolls_sideways_at_the_smallest_window() {
         Store store;
-        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
-                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
-        auto window = open_window(store.repository);
+        auto window = open_smallest_window(store.repository);
         QVERIFY(window);
         QCOMPARE(window->size(), QSize(1160, 720));
         for (const auto& [channel, tab] : window->channel_tabs) {
@@ -328,9 +331,7 @@ private slots:
     // at the smallest window.
     void comparison_shows_every_row_at_the_smallest_window() {
         Store store;
-        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
-                                     R"({"x":10,"y":40,"width":1160,"height":720,"maximized":false})");
-        auto window = open_window(store.repository);
+        auto window = open_smallest_window(store.repository);
         QVERIFY(window);
         window->tab_widget->setCurrentWidget(window->comparison_tab);
         QCoreApplication::processEvents();
