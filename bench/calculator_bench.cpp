@@ -11,75 +11,15 @@
 
 #include "domain/calculator.h"
 #include "domain/models.h"
+#include "worked_examples.h"
 
 namespace gewinnrechner {
 namespace {
 
+using bench::worked_examples;
+
 Decimal d(const char* text) { return Decimal::parse(text); }
 
-std::vector<CalculationInput> worked_examples() {
-    std::vector<CalculationInput> inputs;
-    inputs.push_back(CalculationInput{
-        .channel = Channel::SHOP,
-        .purchase_net = d("7.50"),
-        .shipping_cost = d("4.20"),
-        .sales_gross = d("19.90"),
-        .vat_rate_percent = d("19.00"),
-        .shipping_charge_gross = d("4.90"),
-        .paypal_percent_fee = d("2.99"),
-        .paypal_fixed_fee = d("0.39"),
-    });
-    for (const ProfitMode mode : {ProfitMode::NET_BUSINESS, ProfitMode::CONSERVATIVE_CASH}) {
-        inputs.push_back(CalculationInput{
-            .channel = Channel::EBAY,
-            .purchase_net = d("10.00"),
-            .shipping_cost = d("5.49"),
-            .sales_gross = d("29.90"),
-            .vat_rate_percent = d("19.00"),
-            .shipping_charge_gross = d("5.00"),
-            .platform_percent_fee = d("12.00"),
-            .platform_fixed_fee = d("0.45"),
-            .ad_percent_fee = d("3.00"),
-            .ad_fixed_cost = d("0.00"),
-            .ebay_profit_mode = mode,
-        });
-    }
-    inputs.push_back(CalculationInput{
-        .channel = Channel::AMAZON,
-        .purchase_net = d("8.00"),
-        .shipping_cost = d("4.90"),
-        .sales_gross = d("24.99"),
-        .vat_rate_percent = d("19.00"),
-        .shipping_charge_gross = d("0.00"),
-        .platform_percent_fee = d("15.00"),
-        .platform_fixed_fee = d("0.99"),
-        .ad_percent_fee = d("5.00"),
-        .ad_fixed_cost = d("0.00"),
-        .amazon_profit_mode = ProfitMode::NET_BUSINESS,
-        .amazon_fulfillment_mode = AmazonFulfillmentMode::FBM,
-        .amazon_fee_basis_mode = AmazonFeeBasisMode::GROSS_TRANSACTION,
-    });
-    inputs.push_back(CalculationInput{
-        .channel = Channel::AMAZON,
-        .purchase_net = d("8.00"),
-        .shipping_cost = d("4.90"),
-        .sales_gross = d("24.99"),
-        .vat_rate_percent = d("19.00"),
-        .shipping_charge_gross = d("0.00"),
-        .platform_percent_fee = d("15.00"),
-        .platform_fixed_fee = d("0.99"),
-        .ad_percent_fee = d("5.00"),
-        .ad_fixed_cost = d("0.00"),
-        .amazon_profit_mode = ProfitMode::CONSERVATIVE_CASH,
-        .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
-        .amazon_fee_basis_mode = AmazonFeeBasisMode::NET_SALES,
-        .amazon_fba_fulfillment_fee_net = d("3.20"),
-        .amazon_fba_storage_cost_net = d("0.15"),
-        .amazon_fba_additional_cost_net = d("0.00"),
-        .amazon_preparation_cost_net = d("0.25"),
-    });
-    return inputs;
-}
 
 // Profit, margin and markup of the worked examples, in example order.
 constexpr std::array<std::array<const char*, 3>, 5> EXPECTED{{

@@ -5,49 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <vector>
 
 #include "domain/calculator.h"
 #include "domain/models.h"
 #include "domain/target_price.h"
+#include "worked_examples.h"
 
 namespace gewinnrechner {
 namespace {
 
+using bench::worked_examples;
+
 Decimal d(const char* text) { return Decimal::parse(text); }
 
-std::vector<CalculationInput> worked_examples() {
-    std::vector<CalculationInput> inputs;
-    inputs.push_back(CalculationInput{
-        .channel = Channel::SHOP, .purchase_net = d("7.50"), .shipping_cost = d("4.20"),
-        .sales_gross = d("19.90"), .vat_rate_percent = d("19.00"),
-        .shipping_charge_gross = d("4.90"), .paypal_percent_fee = d("2.99"),
-        .paypal_fixed_fee = d("0.39")});
-    for (const ProfitMode mode : {ProfitMode::NET_BUSINESS, ProfitMode::CONSERVATIVE_CASH}) {
-        inputs.push_back(CalculationInput{
-            .channel = Channel::EBAY, .purchase_net = d("10.00"), .shipping_cost = d("5.49"),
-            .sales_gross = d("29.90"), .vat_rate_percent = d("19.00"),
-            .shipping_charge_gross = d("5.00"), .platform_percent_fee = d("12.00"),
-            .platform_fixed_fee = d("0.45"), .ad_percent_fee = d("3.00"),
-            .ad_fixed_cost = d("0.00"), .ebay_profit_mode = mode});
-    }
-    inputs.push_back(CalculationInput{
-        .channel = Channel::AMAZON, .purchase_net = d("8.00"), .shipping_cost = d("4.90"),
-        .sales_gross = d("24.99"), .vat_rate_percent = d("19.00"),
-        .shipping_charge_gross = d("0.00"), .platform_percent_fee = d("15.00"),
-        .platform_fixed_fee = d("0.99"), .ad_percent_fee = d("5.00"), .ad_fixed_cost = d("0.00")});
-    inputs.push_back(CalculationInput{
-        .channel = Channel::AMAZON, .purchase_net = d("8.00"), .shipping_cost = d("4.90"),
-        .sales_gross = d("24.99"), .vat_rate_percent = d("19.00"),
-        .shipping_charge_gross = d("0.00"), .platform_percent_fee = d("15.00"),
-        .platform_fixed_fee = d("0.99"), .ad_percent_fee = d("5.00"), .ad_fixed_cost = d("0.00"),
-        .amazon_profit_mode = ProfitMode::CONSERVATIVE_CASH,
-        .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
-        .amazon_fee_basis_mode = AmazonFeeBasisMode::NET_SALES,
-        .amazon_fba_fulfillment_fee_net = d("3.20"), .amazon_fba_storage_cost_net = d("0.15"),
-        .amazon_fba_additional_cost_net = d("0.00"), .amazon_preparation_cost_net = d("0.25")});
-    return inputs;
-}
 
 const std::vector<PriceTarget>& targets() {
     static const std::vector<PriceTarget> goals{
@@ -84,14 +56,17 @@ void BM_Calculate(benchmark::State& state) {
 }
 BENCHMARK(BM_Calculate);
 
-void BM_SolveTargetPrice(benchmark::State& state) {
+// Every goal on every worked example; with `ending`, the price ending on top
+// (one more check per ending candidate).
+void solve_all(benchmark::State& state, std::optional<PriceEnding> ending) {
     const ProfitCalculator calculator;
     const auto inputs = worked_examples();
     std::int64_t items = 0;
     for (auto _ : state) {
         for (const auto& input : inputs) {
             for (const auto& target : targets()) {
-                TargetPriceResult result = solve_target_price(calculator, input, target);
+                TargetPriceResult result = ending ? solve_target_price(calculator, input, target, *ending)
+                                                  : solve_target_price(calculator, input, target);
                 benchmark::DoNotOptimize(result);
             }
         }
@@ -99,25 +74,11 @@ void BM_SolveTargetPrice(benchmark::State& state) {
     }
     state.SetItemsProcessed(items);
 }
+
+void BM_SolveTargetPrice(benchmark::State& state) { solve_all(state, std::nullopt); }
 BENCHMARK(BM_SolveTargetPrice);
 
-// With a price ending on top: one more check per ending candidate.
-void BM_SolveTargetPriceWithEnding(benchmark::State& state) {
-    const ProfitCalculator calculator;
-    const auto inputs = worked_examples();
-    std::int64_t items = 0;
-    for (auto _ : state) {
-        for (const auto& input : inputs) {
-            for (const auto& target : targets()) {
-                TargetPriceResult result =
-                    solve_target_price(calculator, input, target, PriceEnding::CENTS_99);
-                benchmark::DoNotOptimize(result);
-            }
-        }
-        items += static_cast<std::int64_t>(inputs.size() * targets().size());
-    }
-    state.SetItemsProcessed(items);
-}
+void BM_SolveTargetPriceWithEnding(benchmark::State& state) { solve_all(state, PriceEnding::CENTS_99); }
 BENCHMARK(BM_SolveTargetPriceWithEnding);
 
 }  // namespace

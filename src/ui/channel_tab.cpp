@@ -244,6 +244,20 @@ struct RowSpec {
     const char* caption;
 };
 
+// The one of three per-channel values that belongs to `channel`.
+template <class T>
+const T& for_channel(Channel channel, const T& shop, const T& ebay, const T& amazon) {
+    switch (channel) {
+        case Channel::SHOP:
+            return shop;
+        case Channel::EBAY:
+            return ebay;
+        case Channel::AMAZON:
+            break;
+    }
+    return amazon;
+}
+
 // The rows of the "Eingaben" box, in the order each channel shows them. The
 // key names the CalculationInput field that the row's widget edits.
 const std::vector<RowSpec>& input_row_specs(Channel channel) {
@@ -284,15 +298,7 @@ const std::vector<RowSpec>& input_row_specs(Channel channel) {
         {"ad_percent_fee", "Werbekosten in %"},
         {"ad_fixed_cost", "Werbekosten fix"},
     };
-    switch (channel) {
-        case Channel::SHOP:
-            return shop;
-        case Channel::EBAY:
-            return ebay;
-        case Channel::AMAZON:
-            break;
-    }
-    return amazon;
+    return for_channel(channel, shop, ebay, amazon);
 }
 
 constexpr std::array<RowSpec, 2> CLOSING_INPUT_ROWS{{
@@ -388,15 +394,7 @@ const std::vector<RowSpec>& result_row_specs(Channel channel) {
         {"ad_fixed", "Werbekosten fix"},
         {"ad_total", "Werbekosten gesamt"},
     };
-    switch (channel) {
-        case Channel::SHOP:
-            return shop;
-        case Channel::EBAY:
-            return ebay;
-        case Channel::AMAZON:
-            break;
-    }
-    return amazon;
+    return for_channel(channel, shop, ebay, amazon);
 }
 
 constexpr std::array<RowSpec, 4> CLOSING_RESULT_ROWS{{
