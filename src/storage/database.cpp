@@ -10,6 +10,7 @@
 #include <vector>
 #include <utility>
 
+#include "storage/database_files.h"
 #include "storage/paths.h"
 
 namespace gewinnrechner {
@@ -212,6 +213,7 @@ std::vector<std::string> _integrity_findings(const std::filesystem::path& databa
 }  // namespace
 
 void check_database_file(const std::filesystem::path& database_path) {
+    require_plain_database_files(database_path);
     std::error_code status_error;
     if (!std::filesystem::exists(database_path, status_error)) return;
     std::vector<std::string> findings;
@@ -247,6 +249,8 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& bas
 }
 
 SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
+    // A pipe put in the file's place would block the first read for good.
+    require_plain_database_files(database_path);
     // SQLite takes file names as UTF-8. A connection is used by one thread
     // only, so SQLite need not lock its mutex around every call (reading a
     // row column by column would pay for it at each column).

@@ -58,6 +58,8 @@ public:
 
 // Checks an existing database file with SQLite's integrity check on a
 // read-only connection, before anything writes to it; a missing file passes.
+// Anything but a regular file at the database path or a companion path (a
+// folder, a named pipe) is refused first with NotAPlainFileError, unopened.
 // Throws DamagedDatabaseError when the check finds damage, and passes SQLite's
 // own error when the file cannot be read at all ("file is not a database",
 // "database is locked", ...). Only when a process died in the middle of a

@@ -249,7 +249,8 @@ void AppRepository::_seed_defaults() const {
         set_default_vat_rate(Decimal::parse(DEFAULT_VAT_RATE_TEXT));
     }
     if (!get_setting(std::string(THEME_KEY))) set_theme(std::string(DEFAULT_THEME));
-    if (!list_presets().empty()) return;
+    // Any row counts, also one that cannot be read: reading never rewrites it.
+    if (_has_presets()) return;
     // The zero fields keep the record's zero without places ("0" when stored).
     save_preset(Preset{
         .name = "Shop-Standard",
@@ -312,10 +313,20 @@ void AppRepository::_upsert_setting(const std::string& key, const std::string& v
     }, busy_timeout_ms);
 }
 
-Decimal AppRepository::get_default_vat_rate() const {
+Decimal AppRepository::get_default_vat_rate(bool* unreadable) const {
     std::string text = get_setting(std::string(DEFAULT_VAT_RATE_KEY), std::string(DEFAULT_VAT_RATE_TEXT)).value();
     if (text.empty()) text = DEFAULT_VAT_RATE_TEXT;
-    return _decimal_from_storage(text);
+    if (unreadable == nullptr) return _decimal_from_storage(text);
+    *unreadable = false;
+    try {
+        return _decimal_from_storage(text);
+    } catch (const std::invalid_argument&) {
+        // Text that is no decimal number.
+    } catch (const DecimalOverflow&) {
+    }
+    // The stored text stays as it is until the user stores a new rate.
+    *unreadable = true;
+    return _decimal_from_storage(std::string(DEFAULT_VAT_RATE_TEXT));
 }
 
 void AppRepository::set_default_vat_rate(const Decimal& value) const {
@@ -395,15 +406,24 @@ std::optional<CalculationInput> AppRepository::load_last_input(Channel channel) 
 // ---------------------------------------------------------------------------
 // Presets
 
-std::vector<Preset> AppRepository::list_presets(std::optional<Channel> channel) const {
+std::vector<Preset> AppRepository::list_presets(std::optional<Channel> channel, int* unreadable_rows) const {
     SQLite::Database connection = database.connect();
     SQLite::Statement query(connection, channel ? "SELECT * FROM presets WHERE channel = ? ORDER BY channel, name"
                                                 : "SELECT * FROM presets ORDER BY channel, name");
     if (channel) query.bind(1, std::string(enum_text(*channel)));
     const Row row(query);
     std::vector<Preset> presets;
-    while (query.executeStep()) presets.push_back(_preset_from_row(row));
+    int unreadable = 0;
+    while (query.executeStep()) {
+        if (!_read_row([&] { presets.push_back(_preset_from_row(row)); })) ++unreadable;
+    }
+    if (unreadable_rows != nullptr) *unreadable_rows = unreadable;
     return presets;
+}
+
+bool AppRepository::_has_presets() const {
+    SQLite::Database connection = database.connect();
+    return connection.execAndGet("SELECT EXISTS (SELECT 1 FROM presets)").getInt() != 0;
 }
 
 Preset AppRepository::save_preset(const Preset& preset) const {

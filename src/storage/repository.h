@@ -13,8 +13,10 @@
 // for the data directory and the export file, InvalidOperation for stored
 // decimal text that is no number, EnumValueError for stored enumeration text
 // that is no value of its enumeration. Only load_last_input turns an unusable
-// document into an absent result, and the history listing and the export
-// leave out (and count) calculation rows that cannot be read.
+// document into an absent result, the history listing and the export leave
+// out (and count) calculation rows that cannot be read, the preset listing
+// leaves out (and counts) preset rows that cannot be read, and the default
+// VAT rate can be asked to fall back to 19.00.
 
 #include <cstdint>
 #include <filesystem>
@@ -53,8 +55,10 @@ public:
     // Inserts or replaces the value of the key.
     void set_setting(const std::string& key, const std::string& value) const;
 
-    // 19.00 when nothing (or the empty text) is stored.
-    Decimal get_default_vat_rate() const;
+    // 19.00 when nothing (or the empty text) is stored. Stored text that is
+    // no decimal number throws InvalidOperation, or, when `unreadable` is
+    // given, reads as 19.00 and sets it; the text stays stored as it is.
+    Decimal get_default_vat_rate(bool* unreadable = nullptr) const;
     void set_default_vat_rate(const Decimal& value) const;
 
     // The stored theme key, unchecked; "system" when nothing is stored.
@@ -69,8 +73,12 @@ public:
     // none is stored or the stored document is unusable.
     std::optional<CalculationInput> load_last_input(Channel channel) const;
 
-    // Presets ordered by channel text, then name, byte for byte.
-    std::vector<Preset> list_presets(std::optional<Channel> channel = std::nullopt) const;
+    // Presets ordered by channel text, then name, byte for byte. Rows that
+    // cannot be read (a stored text that is no decimal or enumeration value,
+    // a channel this program does not know) are left out; their number goes
+    // to `unreadable_rows` when given. Reading changes nothing in the file.
+    std::vector<Preset> list_presets(std::optional<Channel> channel = std::nullopt,
+                                     int* unreadable_rows = nullptr) const;
     // Inserts the preset, or updates the one of the same name and channel
     // (which keeps its id); returns it as stored. The passed id is ignored.
     Preset save_preset(const Preset& preset) const;
@@ -107,6 +115,8 @@ private:
     friend struct AppRepositoryRowReaders;
 
     void _seed_defaults() const;
+    // True when the preset table has any row, readable or not.
+    bool _has_presets() const;
     void _upsert_setting(const std::string& key, const std::string& value, int busy_timeout_ms) const;
 
     static std::string _decimal_to_storage(const Decimal& value);

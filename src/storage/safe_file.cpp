@@ -54,12 +54,6 @@ bool _equal_ignoring_case(const std::string& a, const std::string& b) {
     });
 }
 
-bool _is_temporary_name(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + RANDOM_LETTERS || name.compare(0, prefix.size(), prefix) != 0) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](char c) { return LETTERS.find(c) != std::string_view::npos; });
-}
-
 }  // namespace
 
 bool names_same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -77,11 +71,18 @@ bool names_same_file(const std::filesystem::path& a, const std::filesystem::path
            _equal_ignoring_case(final_a.filename().string(), final_b.filename().string());
 }
 
-std::string AtomicFileWriter::temporary_prefix(const std::filesystem::path& target_name) {
-    std::string prefix(1, '.');
-    prefix.append(target_name.filename().string());
-    prefix.append(TEMPORARY_MARK);
-    return prefix;
+std::string AtomicFileWriter::temporary_prefix() { return std::string(TEMPORARY_MARK); }
+
+bool AtomicFileWriter::is_temporary_name(std::string_view name) {
+    // ".gewinnrechner-tmp-" + letters, or, from older versions, "." + target
+    // name + ".gewinnrechner-tmp-" + letters: a leading dot, the mark and
+    // exactly eight letters at the end.
+    if (name.size() < TEMPORARY_MARK.size() + RANDOM_LETTERS || name.front() != '.') return false;
+    const std::string_view letters = name.substr(name.size() - RANDOM_LETTERS);
+    const std::string_view before = name.substr(0, name.size() - RANDOM_LETTERS);
+    if (!before.ends_with(TEMPORARY_MARK)) return false;
+    return std::all_of(letters.begin(), letters.end(),
+                       [](char c) { return LETTERS.find(c) != std::string_view::npos; });
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : final_path_(_follow_links(target)) {
@@ -95,7 +96,7 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : final_
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> letter(0, LETTERS.size() - 1);
-    const std::string prefix = temporary_prefix(final_path_);
+    const std::string prefix = temporary_prefix();
     for (int attempt = 0; fd_ < 0; ++attempt) {
         std::string name = prefix;
         for (std::size_t i = 0; i < RANDOM_LETTERS; ++i) name += LETTERS[letter(random)];
@@ -154,16 +155,15 @@ void AtomicFileWriter::commit() {
     if (error != 0 && error != EINVAL && error != EROFS) _throw_errno("cannot write file", final_path_, error);
 }
 
-// Leftovers of writers that were killed: files of this target's temporary
-// name pattern that nobody holds locked.
+// Leftovers of writers that were killed, whatever their target: files of the
+// temporary name pattern in the target's folder that nobody holds locked.
 void AtomicFileWriter::_remove_stale_temporaries() const {
-    const std::string prefix = temporary_prefix(final_path_);
     std::error_code error;
     std::filesystem::directory_iterator entries(_folder_of(final_path_), error);
     if (error) return;
     for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
-        if (!_is_temporary_name(name, prefix)) continue;
+        if (!is_temporary_name(name)) continue;
         const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat opened {};

@@ -22,10 +22,13 @@ bool names_same_file(const std::filesystem::path& a, const std::filesystem::path
 // stays absent); a writer destroyed before commit() removes its temporary
 // file.
 //
-// The temporary file is named "." + target name + ".gewinnrechner-tmp-" and
-// eight random letters, and is locked (flock) for as long as its writer lives. A process killed
-// while writing cannot remove it; the next writer for the same target removes
-// every such file that no living writer holds locked.
+// The temporary file is named ".gewinnrechner-tmp-" and eight random
+// letters, whatever the target's name, so that a target name as long as the
+// file system allows still has room for it. It is locked (flock) for as long
+// as its writer lives. A process killed while writing cannot remove it; every
+// later writer into the same folder removes each such file that no living
+// writer holds locked, also those that older versions named
+// "." + target name + ".gewinnrechner-tmp-" + eight letters.
 //
 // A symlink as target is followed: the file it points to is replaced and the
 // link stays. Errors are std::filesystem::filesystem_error with the system's
@@ -45,8 +48,11 @@ public:
     // Syncs the temporary file, renames it over the target and syncs the folder.
     void commit();
 
-    // The name prefix of the temporary files for `target_name`.
-    static std::string temporary_prefix(const std::filesystem::path& target_name);
+    // The name prefix of the temporary files.
+    static std::string temporary_prefix();
+    // True for a name this class gives (or older versions gave) its
+    // temporary files.
+    static bool is_temporary_name(std::string_view name);
 
 private:
     void _remove_stale_temporaries() const;

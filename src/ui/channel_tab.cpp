@@ -22,6 +22,7 @@
 #include "domain/formatting.h"
 #include "ui/amount_spin_box.h"
 #include "ui/dialogs.h"
+#include "ui/display_text.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
 #include "ui/target_price_box.h"
@@ -1051,23 +1052,35 @@ void CalculationTab::_show_success(const QString& text) { _set_message(text, "su
 // Presets, default VAT and restored inputs
 
 void CalculationTab::refresh_presets(const std::vector<Preset>& presets) {
-    const QString previous = preset_combo->currentText();
+    const std::optional<Preset> previous = _selected_preset();
     {
         const QSignalBlocker blocker(preset_combo);
         preset_combo->clear();
         preset_combo->addItem(PRESET_PLACEHOLDER);
         for (const Preset& preset : presets) {
-            preset_combo->addItem(QString::fromStdString(preset.name), QVariant::fromValue(preset));
+            preset_combo->addItem(display_text(preset.name), QVariant::fromValue(preset));
         }
-        const int index = preset_combo->findText(previous);
+        const int index = previous ? _preset_index(QString::fromStdString(previous->name)) : -1;
         preset_combo->setCurrentIndex(index >= 0 ? index : 0);
     }
     load_preset_button->setEnabled(!presets.empty());
     delete_preset_button->setEnabled(!presets.empty());
 }
 
+int CalculationTab::_preset_index(const QString& name) const {
+    const std::string wanted = name.toStdString();
+    for (int index = 1; index < preset_combo->count(); ++index) {
+        const QVariant data = preset_combo->itemData(index);
+        if (data.metaType() == QMetaType::fromType<Preset>() &&
+            static_cast<const Preset*>(data.constData())->name == wanted) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 void CalculationTab::select_preset_by_name(const QString& name) {
-    const int index = preset_combo->findText(name);
+    const int index = _preset_index(name);
     if (index < 0) return;
     preset_combo->setCurrentIndex(index);
     preset_name_input->setText(name);
@@ -1081,7 +1094,10 @@ std::optional<Preset> CalculationTab::_selected_preset() const {
 
 void CalculationTab::_handle_preset_selection_changed(const QString& text) {
     if (text.isEmpty() || text.startsWith(QStringLiteral("- "))) return;
-    preset_name_input->setText(text);
+    // The full name, not the shortened one the combo shows.
+    if (const std::optional<Preset> preset = _selected_preset()) {
+        preset_name_input->setText(QString::fromStdString(preset->name));
+    }
 }
 
 void CalculationTab::_handle_load_preset() {
@@ -1154,9 +1170,9 @@ void CalculationTab::_handle_save_preset() {
         return;
     }
     // Item 0 is the placeholder; the presets follow it.
-    if (preset_combo->findText(name) > 0 &&
+    if (_preset_index(name) > 0 &&
         !dialogs().ask_yes_no(this, QStringLiteral("Preset speichern"),
-                              QStringLiteral("Preset '%1' überschreiben?").arg(name))) {
+                              QStringLiteral("Preset '%1' überschreiben?").arg(display_text(name)))) {
         return;
     }
     const Decimal& zero = zero_two_places();

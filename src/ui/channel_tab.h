@@ -178,6 +178,9 @@ private:
     // and the further widgets given, for as long as the blockers live.
     std::vector<QSignalBlocker> _block_value_signals(std::initializer_list<QObject*> further) const;
     std::optional<Preset> _selected_preset() const;
+    // The combo index of the preset of that full name (the combo shows long
+    // names shortened); -1 when there is none.
+    int _preset_index(const QString& name) const;
     void _handle_preset_selection_changed(const QString& text);
     void _handle_load_preset();
     void _apply_preset_values(const Preset& preset);

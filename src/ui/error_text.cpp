@@ -10,7 +10,9 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "storage/database.h"
+#include "storage/database_files.h"
 #include "storage/repository.h"
+#include "ui/display_text.h"
 
 namespace gewinnrechner {
 
@@ -20,7 +22,48 @@ QString native_path(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdString(path.string()));
 }
 
+// A technical message may quote a stored value; a few hundred characters of
+// it tell enough.
+constexpr qsizetype TECHNICAL_MESSAGE_LIMIT = 1000;
+
+QString technical_message(const std::exception& error) {
+    return display_text(std::string_view(error.what()), TECHNICAL_MESSAGE_LIMIT);
+}
+
+// Something other than a plain file where the database or one of its
+// companion files belongs.
+QString not_a_plain_file_explanation(const NotAPlainFileError& error) {
+    const QString name = QString::fromStdString(error.path.filename().string());
+    const bool database = error.path == error.database_path;
+    const QString where = database ? QStringLiteral("An der Stelle der Datenbankdatei „%1“").arg(name)
+                                   : QStringLiteral("An der Stelle der Hilfsdatei „%1“ der Datenbank").arg(name);
+    QString what;
+    switch (error.kind) {
+        case FileKind::DIRECTORY: what = QStringLiteral("ein Ordner"); break;
+        case FileKind::FIFO: what = QStringLiteral("eine benannte Pipe (FIFO)"); break;
+        case FileKind::SOCKET: what = QStringLiteral("ein Socket"); break;
+        case FileKind::DEVICE: what = QStringLiteral("eine Gerätedatei"); break;
+        case FileKind::OTHER: what = QStringLiteral("etwas anderes als eine gewöhnliche Datei"); break;
+    }
+    return QStringLiteral("%1 steht %2. Gewinnrechner öffnet dort nur eine gewöhnliche Datei. Benennen Sie "
+                          "es um oder verschieben Sie es, damit Gewinnrechner %3, oder wählen Sie mit "
+                          "--data-dir einen anderen Datenordner.")
+        .arg(where, what,
+             database ? QStringLiteral("seine Datenbank dort anlegen kann")
+                      : QStringLiteral("die Datenbank öffnen kann"));
+}
+
 QString sqlite_explanation(int code, int extended_code) {
+    if (extended_code == SQLITE_IOERR_DELETE) {
+        // SQLite deletes its journal at the end of every change and after
+        // rolling an unfinished one back; a folder that allows no deleting
+        // (read-only, no write permission) stops it.
+        return QStringLiteral(
+            "Gewinnrechner kann die Hilfsdatei der Datenbank (gewinnrechner.db-journal) nicht löschen, "
+            "die eine unvollständige Änderung zurücksetzt. Meist ist der Ordner der Datenbank "
+            "schreibgeschützt oder Ihnen fehlen dort Schreibrechte. Geben Sie dem Ordner Schreibrechte "
+            "und starten Sie Gewinnrechner erneut; löschen Sie die Hilfsdatei nicht von Hand.");
+    }
     if (extended_code == SQLITE_READONLY_ROLLBACK) {
         return QStringLiteral(
             "Die Datenbank enthält eine unvollständige Änderung, die nur mit Schreibrechten "
@@ -127,13 +170,17 @@ QString file_system_explanation(const std::error_code& code) {
 }  // namespace
 
 QString error_explanation(const std::exception& error) {
+    if (const auto* not_plain = dynamic_cast<const NotAPlainFileError*>(&error)) {
+        return not_a_plain_file_explanation(*not_plain);
+    }
     if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error)) {
         const int code = sqlite->getErrorCode();
         const int extended = sqlite->getExtendedErrorCode();
         // SQLiteCpp reports its own misuse with -1; the extended code then
         // still tells the primary one where SQLite gave it.
         const int primary = code >= 0 ? (code & 0xFF) : (extended >= 0 ? (extended & 0xFF) : -1);
-        return sqlite_explanation(primary, extended);
+        // An error made from an extended code alone carries it as its code.
+        return sqlite_explanation(primary, extended >= 0 ? extended : code);
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         return file_system_explanation(system->code());
@@ -154,8 +201,7 @@ QString error_explanation(const std::exception& error) {
 }
 
 QString error_text(const std::exception& error) {
-    return error_explanation(error) + QStringLiteral("\n\nTechnische Meldung: ") +
-           QString::fromUtf8(error.what());
+    return error_explanation(error) + QStringLiteral("\n\nTechnische Meldung: ") + technical_message(error);
 }
 
 QString startup_failure_title() { return QStringLiteral("Gewinnrechner konnte nicht starten"); }
@@ -166,9 +212,15 @@ QString startup_failure_text(const std::exception& error,
     if (const auto* damaged = dynamic_cast<const DamagedDatabaseError*>(&error)) {
         path = damaged->database_path;
     }
+    std::optional<std::filesystem::path> companion;
+    if (const auto* not_plain = dynamic_cast<const NotAPlainFileError*>(&error)) {
+        path = not_plain->database_path;
+        if (not_plain->path != not_plain->database_path) companion = not_plain->path;
+    }
     QString text = error_explanation(error);
     if (path) text += QStringLiteral("\n\nDatenbankdatei: ") + native_path(*path);
-    text += QStringLiteral("\n\nTechnische Meldung: ") + QString::fromUtf8(error.what());
+    if (companion) text += QStringLiteral("\nHilfsdatei: ") + native_path(*companion);
+    text += QStringLiteral("\n\nTechnische Meldung: ") + technical_message(error);
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "domain/formatting.h"
+#include "ui/display_text.h"
 
 namespace gewinnrechner {
 
@@ -36,7 +37,7 @@ std::array<QString, COLUMN_COUNT> _row_texts(const SavedCalculation& saved) {
     const std::string_view channel = CHANNEL_LABELS[input.channel];
     return {
         _format_created_at(saved.created_at),
-        input.product_name.empty() ? QStringLiteral("-") : QString::fromStdString(input.product_name),
+        input.product_name.empty() ? QStringLiteral("-") : display_text(input.product_name),
         QString::fromUtf8(channel.data(), static_cast<qsizetype>(channel.size())),
         QString::fromStdString(format_currency(result.sales_gross_total)),
         QString::fromStdString(format_currency(result.total_cost)),

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -22,9 +23,11 @@
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
+#include "ui/display_text.h"
 #include "ui/error_text.h"
 #include "ui/history_panel.h"
 #include "ui/last_input_writer.h"
+#include "ui/stored_data_notice.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/wheel_guard.h"
@@ -67,6 +70,20 @@ QString csv_export_path(QWidget* parent, const QString& chosen) {
 std::string target_goal_key(Channel channel) { return "target_goal_" + std::string(enum_text(channel)); }
 const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
 
+// The settings by the names the notice of unreadable settings gives them.
+const QString DEFAULT_VAT_SETTING = QStringLiteral("Standard-Umsatzsteuer");
+const QString THEME_SETTING = QStringLiteral("Thema");
+const QString PRESET_GOAL = QStringLiteral("das voreingestellte Ziel");
+
+QString target_goal_setting_name(const std::string& key) {
+    for (Channel channel : enum_members<Channel>()) {
+        if (key == target_goal_key(channel)) {
+            return QStringLiteral("Ziel für den Zielpreis (%1)").arg(channel_label(channel));
+        }
+    }
+    return QStringLiteral("Gemeinsames Ziel für den Zielpreis");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
@@ -83,6 +100,8 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     tab_widget->tabBar()->setDrawBase(false);
     theme_combo = new QComboBox();
     last_input_writer = new LastInputWriter(repository, this);
+    stored_data_notice = new StoredDataNotice();
+    statusBar()->addPermanentWidget(stored_data_notice);
 
     _build_toolbar();
     _build_tabs();
@@ -109,7 +128,11 @@ void MainWindow::_build_toolbar() {
         theme_combo->addItem(from_utf8(label), from_utf8(key));
     }
     const int index = theme_combo->findData(QString::fromStdString(repository.get_theme()));
-    if (index >= 0) theme_combo->setCurrentIndex(index);
+    if (index >= 0) {
+        theme_combo->setCurrentIndex(index);
+    } else {
+        stored_data_notice->set_fallback(THEME_SETTING, QStringLiteral("'%1'").arg(theme_combo->itemText(0)));
+    }
     pass_wheel_to_parent(theme_combo);  // a wheel turn must not switch the look
     toolbar->addWidget(theme_combo);
     toolbar->addSeparator();
@@ -118,7 +141,12 @@ void MainWindow::_build_toolbar() {
 }
 
 void MainWindow::_build_tabs() {
-    const Decimal default_vat_rate = repository.get_default_vat_rate();
+    bool unreadable = false;
+    const Decimal default_vat_rate = repository.get_default_vat_rate(&unreadable);
+    if (unreadable) {
+        stored_data_notice->set_fallback(DEFAULT_VAT_SETTING,
+                                         QString::fromStdString(format_percent(default_vat_rate)));
+    }
     for (Channel channel : enum_members<Channel>()) {
         auto* tab = new CalculationTab(channel, calculator, default_vat_rate);
         channel_tabs[channel] = tab;
@@ -195,9 +223,16 @@ void MainWindow::_load_initial_data() {
 }
 
 void MainWindow::_refresh_presets() {
+    // One listing for all tabs; rows that cannot be read are counted, not shown.
+    int unreadable = 0;
+    const std::vector<Preset> presets = repository.list_presets(std::nullopt, &unreadable);
     for (Channel channel : enum_members<Channel>()) {
-        channel_tabs.at(channel)->refresh_presets(repository.list_presets(channel));
+        std::vector<Preset> own;
+        std::copy_if(presets.begin(), presets.end(), std::back_inserter(own),
+                     [channel](const Preset& preset) { return preset.channel == channel; });
+        channel_tabs.at(channel)->refresh_presets(own);
     }
+    stored_data_notice->set_unreadable_presets(unreadable);
 }
 
 void MainWindow::_restore_last_inputs() {
@@ -209,10 +244,13 @@ void MainWindow::_restore_last_inputs() {
 }
 
 void MainWindow::_restore_target_goals() {
+    // A goal stored but unreadable leaves the preset goal for this session.
     auto stored = [this](const std::string& key) -> std::optional<TargetGoal> {
         const std::optional<std::string> text = repository.get_setting(key);
         if (!text) return std::nullopt;
-        return target_goal_from_setting(QString::fromStdString(*text));
+        std::optional<TargetGoal> goal = target_goal_from_setting(QString::fromStdString(*text));
+        if (!goal) stored_data_notice->set_fallback(target_goal_setting_name(key), PRESET_GOAL);
+        return goal;
     };
     for (Channel channel : enum_members<Channel>()) {
         if (const auto goal = stored(target_goal_key(channel))) {
@@ -295,12 +333,12 @@ void MainWindow::_handle_save_preset(const Preset& preset) {
     if (!_read_in_handler([this] { _refresh_presets(); })) return;
     const QString name = QString::fromStdString(stored->name);
     channel_tabs.at(stored->channel)->select_preset_by_name(name);
-    statusBar()->showMessage(QStringLiteral("Preset '%1' gespeichert.").arg(name), 6000);
+    statusBar()->showMessage(QStringLiteral("Preset '%1' gespeichert.").arg(display_text(name)), 6000);
 }
 
 void MainWindow::_handle_delete_preset(const Preset& preset) {
     if (!preset.preset_id) return;
-    const QString name = QString::fromStdString(preset.name);
+    const QString name = display_text(preset.name);
     if (!dialogs().ask_yes_no(this, QStringLiteral("Preset löschen"),
                               QStringLiteral("Soll das Preset '%1' wirklich gelöscht werden?")
                                   .arg(name))) {
@@ -323,6 +361,7 @@ void MainWindow::_handle_default_vat_changed(const Decimal& value) {
         _show_error(QStringLiteral("Standard-Umsatzsteuer speichern"), error_text(error));
         return;
     }
+    stored_data_notice->clear_fallback(DEFAULT_VAT_SETTING);
     statusBar()->showMessage(QStringLiteral("Standard-Umsatzsteuer auf %1 gesetzt.")
                                  .arg(QString::fromStdString(format_percent(value))),
                              6000);
@@ -375,6 +414,7 @@ void MainWindow::_handle_theme_changed() {
         _show_error(QStringLiteral("Thema speichern"), error_text(error));
         return;
     }
+    stored_data_notice->clear_fallback(THEME_SETTING);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         apply_theme(*application, key);
     }
@@ -390,6 +430,7 @@ void MainWindow::_handle_target_goal_changed(const std::string& setting_key,
                                              const TargetGoal& goal) {
     try {
         repository.set_setting(setting_key, target_goal_to_setting(goal).toStdString());
+        stored_data_notice->clear_fallback(target_goal_setting_name(setting_key));
     } catch (const std::exception&) {
         // Like the last input, the goal is kept with every keystroke; a failed
         // write must not disturb typing.

@@ -29,6 +29,7 @@ class ComparisonTab;
 class HistoryPanel;
 class WindowGeometryKeeper;
 class LastInputWriter;
+class StoredDataNotice;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -59,6 +60,9 @@ public:
     // Says in the status bar how many stored calculations could not be read;
     // made at the first such listing, hidden while every row reads.
     QLabel* history_notice = nullptr;
+    // Says in the status bar which presets and settings could not be read;
+    // hidden while everything reads.
+    StoredDataNotice* stored_data_notice = nullptr;
 
 private:
     void _build_toolbar();

@@ -89,6 +89,8 @@ std::optional<TargetGoal> target_goal_from_setting(const QString& text) {
         return TargetGoal{*kind, value, *ending};
     } catch (const InvalidOperation&) {
         return std::nullopt;
+    } catch (const DecimalOverflow&) {
+        return std::nullopt;
     }
 }
 

@@ -3,6 +3,8 @@
 // byte as it was.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +116,100 @@ TEST_F(StartupFailureTest, AFileThatIsNoDatabaseNamesItselfInGerman) {
     EXPECT_NE(r.err.find("Datenbankdatei: " + (data / "gewinnrechner.db").string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Technische Meldung: file is not a database"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(data / "gewinnrechner.db"), content);
+}
+
+// Something else where the database file belongs: a named pipe (also behind
+// a symlink) used to hold the start for good without a window; a folder was
+// explained as a disk fault. Each is refused at once with its own words, and
+// left as it was.
+TEST_F(StartupFailureTest, APipeOrAFolderAtTheDatabasePathIsRefusedWithItsOwnExplanation) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& data);
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const fs::path& data) { ASSERT_EQ(mkfifo((data / "gewinnrechner.db").c_str(), 0600), 0); },
+         "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht eine benannte Pipe (FIFO)."},
+        {"a symlink to a named pipe",
+         [](const fs::path& data) {
+             ASSERT_EQ(mkfifo((data / "rohr").c_str(), 0600), 0);
+             fs::create_symlink(data / "rohr", data / "gewinnrechner.db");
+         },
+         "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht eine benannte Pipe (FIFO)."},
+        {"a folder", [](const fs::path& data) { fs::create_directory(data / "gewinnrechner.db"); },
+         "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht ein Ordner."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = root_ / "daten";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.make(data);
+        const ProcessRun r = run({"--smoke-test", "--data-dir", data.string()}, 30);
+        EXPECT_EQ(r.status, 1) << "124: the start hung";
+        EXPECT_NE(r.err.find(std::string("Gewinnrechner konnte nicht starten: ") + c.explanation), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("Datenbankdatei: " + (data / "gewinnrechner.db").string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("USB"), std::string::npos) << r.err;
+        EXPECT_NE(fs::status(data / "gewinnrechner.db").type(), fs::file_type::regular);
+    }
+}
+
+// A process killed in the middle of a commit left its journal, and the
+// user's data folder is read-only: the rollback cannot delete the journal.
+// The program says so instead of blaming the disk. It runs as an
+// unprivileged user, for whom the folder's mode counts.
+TEST_F(StartupFailureTest, AnUnfinishedCommitInAReadOnlyFolderIsExplainedAsTheFoldersRights) {
+    const fs::path data = root_ / "daten";
+    ASSERT_EQ(run({"--smoke-test", "--data-dir", data.string()}).status, 0);
+    const fs::path database = data / "gewinnrechner.db";
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        try {
+            SQLite::Database db(database.string(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA cache_size=5");
+            db.exec("BEGIN IMMEDIATE");
+            SQLite::Statement insert(db, "INSERT INTO settings (key, value) VALUES (?, ?)");
+            for (int i = 0; i < 400; ++i) {
+                insert.bind(1, "fremd_" + std::to_string(i));
+                insert.bind(2, std::string(2000, 'x'));
+                insert.exec();
+                insert.reset();
+            }
+            raise(SIGKILL);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(4);
+    }
+    int writer_status = 0;
+    ASSERT_EQ(waitpid(writer, &writer_status, 0), writer);
+    ASSERT_TRUE(fs::exists(data / "gewinnrechner.db-journal"));
+
+    std::string prefix;
+    if (geteuid() == 0) {
+        // The files belong to the user who starts the program.
+        for (const fs::path& path : {root_, root_ / "home", data, database, data / "gewinnrechner.db-journal"}) {
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+        }
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    const ProcessRun r = program_run::run(prefix + "env HOME=" + quoted((root_ / "home").string()) +
+                                              " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 timeout 60 " +
+                                              quoted(GEWINNRECHNER_PROGRAM),
+                                          {"--smoke-test", "--data-dir", data.string()}, root_ / "home");
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Gewinnrechner kann die Hilfsdatei der Datenbank (gewinnrechner.db-journal) nicht "
+                         "löschen"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("schreibgeschützt"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("USB"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(data / "gewinnrechner.db-journal"));
 }
 
 }  // namespace

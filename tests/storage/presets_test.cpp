@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace gewinnrechner {
 namespace {
 
 using testing_support::D;
+using testing_support::read_file;
 using testing_support::StoreTest;
 
 std::vector<std::string> names(const std::vector<Preset>& presets) {
@@ -141,13 +143,53 @@ TEST_F(PresetTest, ADeletedHighestIdIsNotReused) {
     EXPECT_GT(created.preset_id.value(), 3);
 }
 
-TEST_F(PresetTest, AnUnreadableRowMakesTheWholeListingFail) {
-    AppRepository repository(dir.path());
-    execute("UPDATE presets SET amazon_fulfillment_mode = 'FBA' WHERE id = 3");
-    EXPECT_THROW(repository.list_presets(), EnumValueError);
-    execute("UPDATE presets SET amazon_fulfillment_mode = 'fba', shipping_cost = '4,90' WHERE id = 3");
-    EXPECT_THROW(repository.list_presets(), InvalidOperation);
-    EXPECT_EQ(repository.list_presets(Channel::SHOP).size(), 1u);
+// Rows another program or a damaged copy left behind: each is left out and
+// counted, the readable ones are listed, and neither listing nor the next
+// start changes a byte of the file.
+TEST_F(PresetTest, UnreadableRowsAreLeftOutCountedAndKeptAsTheyAre) {
+    { AppRepository first(dir.path()); }
+    struct Case {
+        const char* name;
+        const char* update;
+    };
+    const Case cases[] = {
+        {"shipping cost that is no number", "UPDATE presets SET shipping_cost = 'abc' WHERE id = 1"},
+        {"a channel this program does not know", "UPDATE presets SET channel = 'etsy' WHERE id = 2"},
+        {"a mode in the wrong case", "UPDATE presets SET amazon_fulfillment_mode = 'FBA' WHERE id = 3"},
+    };
+    std::vector<std::string> expected_names{"Amazon FBM Standard", "eBay DE Tierzubehör", "Shop-Standard"};
+    int expected_unreadable = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute(c.update);
+        ++expected_unreadable;
+        const std::string before = read_file(database_path());
+
+        const AppRepository repository(dir.path());
+        int unreadable = -1;
+        const std::vector<Preset> presets = repository.list_presets(std::nullopt, &unreadable);
+        EXPECT_EQ(unreadable, expected_unreadable);
+        const std::vector<std::string> listed = names(presets);
+        EXPECT_EQ(listed.size(), 3u - static_cast<std::size_t>(expected_unreadable));
+        for (const std::string& name : listed) {
+            EXPECT_NE(std::find(expected_names.begin(), expected_names.end(), name), expected_names.end()) << name;
+        }
+        EXPECT_EQ(read_file(database_path()), before) << "reading changed the file";
+    }
+    // Every row unreadable: the table is not empty, so nothing is seeded over
+    // them, and the file stays as it was.
+    const std::string before = read_file(database_path());
+    const AppRepository repository(dir.path());
+    int unreadable = -1;
+    EXPECT_TRUE(repository.list_presets(std::nullopt, &unreadable).empty());
+    EXPECT_EQ(unreadable, 3);
+    EXPECT_TRUE(repository.list_presets(Channel::SHOP).empty());
+    EXPECT_EQ(read_file(database_path()), before);
+    EXPECT_EQ(column_texts("SELECT shipping_cost || '/' || channel FROM presets ORDER BY id"),
+              (std::vector<std::string>{"abc/shop", "0.00/etsy", "4.90/amazon"}));
+
+    // Without a count the listing still leaves them out rather than failing.
+    EXPECT_TRUE(repository.list_presets().empty());
 }
 
 }  // namespace

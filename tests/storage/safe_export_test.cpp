@@ -49,14 +49,14 @@ void fill_history(const fs::path& database, int count) {
     transaction.commit();
 }
 
-// Names in `folder` of the export's temporary files for `target_name`.
-std::vector<std::string> temporaries(const fs::path& folder, const std::string& target_name) {
-    const std::string prefix = AtomicFileWriter::temporary_prefix(target_name);
+// Names in `folder` of the export's temporary files, for whatever target.
+std::vector<std::string> temporaries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        if (AtomicFileWriter::is_temporary_name(name)) names.push_back(name);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -133,9 +133,7 @@ TEST_F(SafeExportTest, ATargetThatIsTheDatabaseOrACompanionFileIsRefusedByIdenti
         for (const char* companion : {"gewinnrechner.db-journal", "gewinnrechner.db-wal", "gewinnrechner.db-shm"}) {
             EXPECT_FALSE(fs::exists(dir / companion)) << companion;
         }
-        for (const char* name : {"gewinnrechner.db", "link.csv", "hart.csv", "gewinnrechner.db-journal"}) {
-            EXPECT_TRUE(temporaries(dir.path(), name).empty()) << name;
-        }
+        EXPECT_TRUE(temporaries(dir.path()).empty());
     }
     // The store still reads its file; a file next to it is fine.
     EXPECT_EQ(repository.list_calculations().size(), 1u);
@@ -185,7 +183,7 @@ TEST_F(SafeExportTest, AnExportKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
             << "round " << round << ": " << content.size() << " bytes, neither the old nor the new file";
         // At most the leftover of this kill; the earlier ones were removed
         // by the exports that followed them.
-        const auto left = temporaries(folder, "berechnungen.csv");
+        const auto left = temporaries(folder);
         ASSERT_LE(left.size(), 1u) << "round " << round;
         killed_while_writing += static_cast<int>(left.size());
         if (content == fresh) {
@@ -202,7 +200,7 @@ TEST_F(SafeExportTest, AnExportKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     // The next export removes what the killed ones left behind.
     repository.export_calculations_to_csv(target);
     EXPECT_EQ(read_file(target), fresh);
-    EXPECT_TRUE(temporaries(folder, "berechnungen.csv").empty());
+    EXPECT_TRUE(temporaries(folder).empty());
 }
 
 TEST_F(SafeExportTest, AFullDiskKeepsTheOldFileOrLeavesNone) {
@@ -214,14 +212,14 @@ TEST_F(SafeExportTest, AFullDiskKeepsTheOldFileOrLeavesNone) {
     const ChildRun first = run_export_writer({dir.path().string(), fresh.string(), limit}, {});
     EXPECT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 3) << first.status;
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_TRUE(temporaries(dir.path(), "neu.csv").empty());
+    EXPECT_TRUE(temporaries(dir.path()).empty());
 
     const fs::path existing = dir / "alt.csv";
     write_file(existing, "ältere Ausfuhr\r\n");
     const ChildRun second = run_export_writer({dir.path().string(), existing.string(), limit}, {});
     EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 3) << second.status;
     EXPECT_EQ(read_file(existing), "ältere Ausfuhr\r\n");
-    EXPECT_TRUE(temporaries(dir.path(), "alt.csv").empty());
+    EXPECT_TRUE(temporaries(dir.path()).empty());
 
     // Without the limit the same export goes through.
     const ChildRun third = run_export_writer({dir.path().string(), existing.string()}, {});
@@ -229,15 +227,21 @@ TEST_F(SafeExportTest, AFullDiskKeepsTheOldFileOrLeavesNone) {
     EXPECT_GT(fs::file_size(existing), 64u * 1024u);
 }
 
-TEST_F(SafeExportTest, LeftoversNobodyHoldsAreRemovedAndALockedOneIsKept) {
+TEST_F(SafeExportTest, LeftoversNobodyHoldsAreRemovedWhateverTheirTargetAndALockedOneIsKept) {
     save(shop_input());
     const fs::path target = dir / "berechnungen.csv";
-    const std::string prefix = AtomicFileWriter::temporary_prefix("berechnungen.csv");
+    const std::string prefix = AtomicFileWriter::temporary_prefix();
     write_file(dir / (prefix + "abcdEFG1"), "Rest eines abgebrochenen Exports");
     write_file(dir / (prefix + "inUse123"), "ein laufender Export");
+    // Leftovers of older versions, whose names held their target's name,
+    // for this target and for another one.
+    write_file(dir / ".berechnungen.csv.gewinnrechner-tmp-abcdEFG1", "alt");
+    write_file(dir / ".berechnungen-20261215-101500.csv.gewinnrechner-tmp-Xy12Ab34", "alt, anderes Ziel");
     // Files that only look alike stay.
     write_file(dir / (prefix + "kurz"), "fremd");
-    write_file(dir / ("." + std::string("andere.csv") + ".gewinnrechner-tmp-abcdEFG1"), "fremd");
+    write_file(dir / (prefix + "abcdEFG1.csv"), "fremd");
+    write_file(dir / "gewinnrechner-tmp-abcdEFG1", "fremd");
+    fs::create_directory(dir / (prefix + "Ordner12"));
 
     const int held = open((dir / (prefix + "inUse123")).c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
@@ -245,10 +249,79 @@ TEST_F(SafeExportTest, LeftoversNobodyHoldsAreRemovedAndALockedOneIsKept) {
     repository.export_calculations_to_csv(target);
     close(held);
 
-    std::vector<std::string> left = temporaries(dir.path(), "berechnungen.csv");
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{prefix + "inUse123", prefix + "kurz"}));
-    EXPECT_TRUE(fs::exists(dir / ".andere.csv.gewinnrechner-tmp-abcdEFG1"));
+    EXPECT_EQ(temporaries(dir.path()), (std::vector<std::string>{prefix + "Ordner12", prefix + "inUse123"}));
+    for (const std::string& name :
+         {prefix + "kurz", prefix + "abcdEFG1.csv", std::string("gewinnrechner-tmp-abcdEFG1")}) {
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    }
+}
+
+// The program proposes a new time-stamped name for every export, so the
+// leftover of a killed export is removed by an export under another name.
+TEST_F(SafeExportTest, TheLeftoverOfAKilledExportGoesWithTheNextExportUnderAnotherName) {
+    save(shop_input());
+    fill_history(database_path(), 10000);
+    const fs::path first = dir / "berechnungen-20261215-101500.csv";
+    const ChildRun whole = run_export_writer({dir.path().string(), first.string()}, {});
+    ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.status;
+    fs::remove(first);
+
+    // Killed in the middle of writing, until a kill leaves a partly written
+    // file (each run first removes what the one before left).
+    std::vector<std::string> left;
+    const auto partly_written = [&] { return left.size() == 1 && fs::file_size(dir / left.front()) > 0; };
+    for (int attempt = 0; attempt < 40 && !partly_written(); ++attempt) {
+        run_export_writer({dir.path().string(), first.string()}, whole.took * (attempt % 6 + 4) / 10);
+        left = temporaries(dir.path());
+    }
+    ASSERT_TRUE(partly_written()) << "no kill landed while the file was written";
+    EXPECT_FALSE(fs::exists(first));
+
+    const fs::path second = dir / "berechnungen-20261215-102000.csv";
+    repository.export_calculations_to_csv(second);
+    EXPECT_TRUE(temporaries(dir.path()).empty());
+    EXPECT_TRUE(fs::exists(second));
+}
+
+TEST_F(SafeExportTest, TargetNamesUpToTheFileSystemsLimitCanBeWritten) {
+    save(shop_input("Kratzbaum"));
+    struct Case {
+        const char* name;
+        std::string file_name;
+    };
+    // "ä" is two bytes: the limit counts bytes.
+    const Case cases[] = {
+        {"228 bytes", std::string(224, 'a') + ".csv"},
+        {"254 bytes", std::string(250, 'b') + ".csv"},
+        {"255 bytes", std::string(251, 'c') + ".csv"},
+        {"255 bytes with umlauts", std::string(125, 'x') + [] {
+             std::string umlauts;
+             for (int i = 0; i < 63; ++i) umlauts += "ä";
+             return umlauts;
+         }() + ".csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file_name.size(), 255u);
+        ASSERT_GE(c.file_name.size(), 228u);
+        const fs::path target = dir / c.file_name;
+        // Once new, once replacing the file.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(repository.export_calculations_to_csv(target), target);
+            EXPECT_NE(read_file(target).find("Kratzbaum"), std::string::npos);
+        }
+        EXPECT_TRUE(temporaries(dir.path()).empty());
+    }
+
+    // One byte more is too long for the file system itself.
+    const fs::path too_long = dir / (std::string(252, 'd') + ".csv");
+    try {
+        repository.export_calculations_to_csv(too_long);
+        ADD_FAILURE() << "wrote a file name of 256 bytes";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::filename_too_long) << error.what();
+    }
+    EXPECT_TRUE(temporaries(dir.path()).empty());
 }
 
 TEST_F(SafeExportTest, ASymlinkedTargetReplacesTheFileItPointsToAndKeepsItsPermissions) {

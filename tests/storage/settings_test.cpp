@@ -9,6 +9,7 @@ namespace gewinnrechner {
 namespace {
 
 using testing_support::D;
+using testing_support::read_file;
 using testing_support::StoreTest;
 
 class SettingsTest : public StoreTest {};
@@ -30,6 +31,32 @@ TEST_F(SettingsTest, EmptyStoredTextsSurviveConstructionAndReadAsTheDefaults) {
     EXPECT_EQ(repository.get_setting("theme"), "");
     EXPECT_TRUE(repository.get_default_vat_rate().identical(D("19.00")));
     EXPECT_EQ(repository.get_theme(), "system");
+}
+
+// A default VAT rate another program or a damaged copy left behind: the
+// start reads 19.00 for this session, seeding leaves the stored text, and
+// only storing a new rate replaces it.
+TEST_F(SettingsTest, AnUnreadableDefaultVatRateFallsBackAndStaysStoredUntilReplaced) {
+    { AppRepository first(dir.path()); }
+    for (const char* stored : {"abc", "19,00", "19.00 %", "1E+999999999999"}) {
+        SCOPED_TRACE(stored);
+        execute(std::string("UPDATE settings SET value = '") + stored + "' WHERE key = 'default_vat_rate'");
+        const std::string before = read_file(database_path());
+
+        const AppRepository repository(dir.path());
+        bool unreadable = false;
+        EXPECT_TRUE(repository.get_default_vat_rate(&unreadable).identical(D("19.00")));
+        EXPECT_TRUE(unreadable);
+        // Asked without the flag, the conversion error passes as before.
+        EXPECT_ANY_THROW(repository.get_default_vat_rate());
+        EXPECT_EQ(single_text("SELECT value FROM settings WHERE key = 'default_vat_rate'"), stored);
+        EXPECT_EQ(read_file(database_path()), before) << "reading changed the file";
+    }
+    const AppRepository repository(dir.path());
+    repository.set_default_vat_rate(D("7.00"));
+    bool unreadable = true;
+    EXPECT_TRUE(repository.get_default_vat_rate(&unreadable).identical(D("7.00")));
+    EXPECT_FALSE(unreadable);
 }
 
 TEST_F(SettingsTest, SetSettingReplacesTheValueOfAKey) {

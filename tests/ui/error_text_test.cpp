@@ -13,6 +13,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "storage/database.h"
+#include "storage/database_files.h"
 #include "storage/repository.h"
 #include "ui/error_text.h"
 
@@ -70,6 +71,23 @@ private slots:
              "Prüfen Sie den Datenträger"},
             {"extended I/O code", raising(sqlite_error("disk I/O error", SQLITE_IOERR_FSYNC)),
              "Beim Lesen oder Schreiben der Datenbank", "Prüfen Sie den Datenträger"},
+            {"a journal the folder does not let go", raising(sqlite_error("disk I/O error", SQLITE_IOERR_DELETE)),
+             "Gewinnrechner kann die Hilfsdatei der Datenbank (gewinnrechner.db-journal) nicht löschen",
+             "Schreibrechte"},
+            {"a pipe at the database path",
+             raising(NotAPlainFileError("/daten/gewinnrechner.db", "/daten/gewinnrechner.db", FileKind::FIFO)),
+             "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht eine benannte Pipe (FIFO).", "--data-dir"},
+            {"a folder at the database path",
+             raising(NotAPlainFileError("/daten/gewinnrechner.db", "/daten/gewinnrechner.db", FileKind::DIRECTORY)),
+             "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht ein Ordner.", "Benennen Sie es um"},
+            {"a folder at the journal path",
+             raising(NotAPlainFileError("/daten/gewinnrechner.db-journal", "/daten/gewinnrechner.db",
+                                        FileKind::DIRECTORY)),
+             "An der Stelle der Hilfsdatei „gewinnrechner.db-journal“ der Datenbank steht ein Ordner.",
+             "die Datenbank öffnen kann"},
+            {"a device at the database path",
+             raising(NotAPlainFileError("/daten/gewinnrechner.db", "/daten/gewinnrechner.db", FileKind::DEVICE)),
+             "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht eine Gerätedatei.", "verschieben"},
             {"cannot open", raising(sqlite_error("unable to open database file", SQLITE_CANTOPEN)),
              "Die Datenbankdatei kann nicht geöffnet oder angelegt werden", "Schreibrechte"},
             {"other SQLite", raising(sqlite_error("UNIQUE constraint failed: presets.name", SQLITE_CONSTRAINT)),
@@ -127,6 +145,23 @@ private slots:
         QVERIFY(with_path.contains(QStringLiteral("Datenbankdatei: /home/u/daten/gewinnrechner.db")));
         QVERIFY(!startup_failure_text(locked, std::nullopt).contains(QStringLiteral("Datenbankdatei")));
         QCOMPARE(startup_failure_title(), QStringLiteral("Gewinnrechner konnte nicht starten"));
+
+        const NotAPlainFileError journal("/daten/gewinnrechner.db-journal", "/daten/gewinnrechner.db", FileKind::FIFO);
+        const QString companion = startup_failure_text(journal, std::nullopt);
+        QVERIFY2(companion.contains(QStringLiteral("\n\nDatenbankdatei: /daten/gewinnrechner.db\n"
+                                                   "Hilfsdatei: /daten/gewinnrechner.db-journal\n\n")),
+                 qPrintable(companion));
+    }
+
+    // A message that quotes a stored value of millions of characters is
+    // shortened; its beginning stays.
+    void a_technical_message_quoting_a_huge_stored_value_is_shortened() {
+        const InvalidOperation error("invalid decimal text: '" + std::string(2'000'000, '9') + "x'");
+        const QString text = error_text(error);
+        QVERIFY(text.size() < 2000);
+        QVERIFY(text.contains(QStringLiteral("Technische Meldung: invalid decimal text: '999")));
+        QVERIFY(text.endsWith(u'…'));
+        QVERIFY(startup_failure_text(error, std::nullopt).size() < 2000);
     }
 
 };
