@@ -37,18 +37,23 @@ QString not_a_plain_file_explanation(const NotAPlainFileError& error) {
     const bool database = error.path == error.database_path;
     const QString where = database ? QStringLiteral("An der Stelle der Datenbankdatei „%1“").arg(name)
                                    : QStringLiteral("An der Stelle der Hilfsdatei „%1“ der Datenbank").arg(name);
+    // What stands there, and the word that refers back to it.
     QString what;
+    QString it;
     switch (error.kind) {
-        case FileKind::DIRECTORY: what = QStringLiteral("ein Ordner"); break;
-        case FileKind::FIFO: what = QStringLiteral("eine benannte Pipe (FIFO)"); break;
-        case FileKind::SOCKET: what = QStringLiteral("ein Socket"); break;
-        case FileKind::DEVICE: what = QStringLiteral("eine Gerätedatei"); break;
-        case FileKind::OTHER: what = QStringLiteral("etwas anderes als eine gewöhnliche Datei"); break;
+        case FileKind::DIRECTORY: what = QStringLiteral("ein Ordner"); it = QStringLiteral("ihn"); break;
+        case FileKind::FIFO: what = QStringLiteral("eine benannte Pipe (FIFO)"); it = QStringLiteral("sie"); break;
+        case FileKind::SOCKET: what = QStringLiteral("ein Socket"); it = QStringLiteral("ihn"); break;
+        case FileKind::DEVICE: what = QStringLiteral("eine Gerätedatei"); it = QStringLiteral("sie"); break;
+        case FileKind::OTHER:
+            what = QStringLiteral("etwas anderes als eine gewöhnliche Datei");
+            it = QStringLiteral("es");
+            break;
     }
     return QStringLiteral("%1 steht %2. Gewinnrechner öffnet dort nur eine gewöhnliche Datei. Benennen Sie "
-                          "es um oder verschieben Sie es, damit Gewinnrechner %3, oder wählen Sie mit "
+                          "%3 um oder verschieben Sie %3, damit Gewinnrechner %4, oder wählen Sie mit "
                           "--data-dir einen anderen Datenordner.")
-        .arg(where, what,
+        .arg(where, what, it,
              database ? QStringLiteral("seine Datenbank dort anlegen kann")
                       : QStringLiteral("die Datenbank öffnen kann"));
 }

@@ -28,18 +28,38 @@ void StoredDataNotice::clear_fallback(const QString& setting) {
 }
 
 void StoredDataNotice::_update() {
-    QStringList parts;
+    // One sentence per item, all of them in the tooltip.
+    QStringList details;
+    QStringList names;
     if (_unreadable_presets == 1) {
-        parts << QStringLiteral("1 gespeichertes Preset konnte nicht gelesen werden.");
+        details << QStringLiteral("1 gespeichertes Preset konnte nicht gelesen werden.");
+        names << QStringLiteral("1 Preset");
     } else if (_unreadable_presets > 1) {
-        parts << QStringLiteral("%1 gespeicherte Presets konnten nicht gelesen werden.").arg(_unreadable_presets);
+        details << QStringLiteral("%1 gespeicherte Presets konnten nicht gelesen werden.").arg(_unreadable_presets);
+        names << QStringLiteral("%1 Presets").arg(_unreadable_presets);
     }
     for (const auto& [setting, value] : _fallbacks) {
-        parts << QStringLiteral("Gespeicherte Einstellung '%1' ist nicht lesbar; für diese Sitzung gilt %2.")
-                     .arg(setting, value);
+        details << QStringLiteral("Gespeicherte Einstellung '%1' ist nicht lesbar; für diese Sitzung gilt %2.")
+                       .arg(setting, value);
+        names << QStringLiteral("'%1'").arg(setting);
     }
-    setText(parts.join(QLatin1Char(' ')));
-    setVisible(!parts.isEmpty());
+    setVisible(!details.isEmpty());
+    if (details.isEmpty()) {
+        clear();
+        setToolTip(QString());
+        return;
+    }
+    setToolTip(details.join(QLatin1Char('\n')));
+    // A single item says it all; several are named in one line.
+    QString shown = details.front();
+    if (details.size() > 1) {
+        shown = QStringLiteral("Nicht lesbar: %1. ").arg(names.join(QStringLiteral(", "))) +
+                (_unreadable_presets > 0 ? QStringLiteral("Die Presets fehlen in den Listen, für die Einstellungen "
+                                                          "gelten in dieser Sitzung Standardwerte.")
+                                         : QStringLiteral("Für diese Sitzung gelten ihre Standardwerte."));
+    }
+    // The status bar must not widen the window; the tooltip keeps the rest.
+    setText(fontMetrics().elidedText(shown, Qt::ElideRight, MAXIMUM_WIDTH));
 }
 
 }  // namespace gewinnrechner

@@ -2,7 +2,9 @@
 
 // A lasting part of the status bar that says which stored data could not be
 // read this session: how many presets were left out, and which settings fell
-// back to their defaults. Hidden while everything reads.
+// back to their defaults. One item is shown as a whole sentence, several are
+// named in one line; the tooltip holds a sentence for each. Hidden while
+// everything reads.
 
 #include <QLabel>
 #include <QString>
@@ -24,6 +26,9 @@ public:
     void set_fallback(const QString& setting, const QString& value);
     // The setting holds a readable value again (the user stored a new one).
     void clear_fallback(const QString& setting);
+
+    // The widest the shown text gets, in pixels; longer texts end in "…".
+    static constexpr int MAXIMUM_WIDTH = 640;
 
 private:
     void _update();

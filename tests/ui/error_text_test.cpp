@@ -79,7 +79,7 @@ private slots:
              "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht eine benannte Pipe (FIFO).", "--data-dir"},
             {"a folder at the database path",
              raising(NotAPlainFileError("/daten/gewinnrechner.db", "/daten/gewinnrechner.db", FileKind::DIRECTORY)),
-             "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht ein Ordner.", "Benennen Sie es um"},
+             "An der Stelle der Datenbankdatei „gewinnrechner.db“ steht ein Ordner.", "Benennen Sie ihn um"},
             {"a folder at the journal path",
              raising(NotAPlainFileError("/daten/gewinnrechner.db-journal", "/daten/gewinnrechner.db",
                                         FileKind::DIRECTORY)),

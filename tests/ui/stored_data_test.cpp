@@ -142,21 +142,26 @@ private slots:
         QCOMPARE(window.channel_tabs.at(Channel::EBAY)->preset_combo->count(), 1);  // the placeholder only
         QCOMPARE(window.channel_tabs.at(Channel::AMAZON)->preset_combo->count(), 2);
 
+        // Several items are named in one line; the tooltip has a sentence
+        // for each.
         StoredDataNotice* notice = window.stored_data_notice;
         QVERIFY(notice->isVisible());
-        const QString text = notice->text();
-        for (const QString& part : {
-                 QStringLiteral("2 gespeicherte Presets konnten nicht gelesen werden."),
-                 QStringLiteral("Gespeicherte Einstellung 'Standard-Umsatzsteuer' ist nicht lesbar; für diese "
-                                "Sitzung gilt 19,00 %."),
-                 QStringLiteral("Gespeicherte Einstellung 'Thema' ist nicht lesbar; für diese Sitzung gilt "
-                                "'System'."),
-                 QStringLiteral("Gespeicherte Einstellung 'Ziel für den Zielpreis (eBay)' ist nicht lesbar; für "
-                                "diese Sitzung gilt das voreingestellte Ziel."),
-                 QStringLiteral("Gespeicherte Einstellung 'Gemeinsames Ziel für den Zielpreis' ist nicht lesbar"),
-             }) {
-            QVERIFY2(text.contains(part), qPrintable(text));
-        }
+        QVERIFY2(notice->text().startsWith(
+                     QStringLiteral("Nicht lesbar: 2 Presets, 'Thema', 'Standard-Umsatzsteuer', 'Ziel für")),
+                 qPrintable(notice->text()));
+        QVERIFY(notice->width() <= StoredDataNotice::MAXIMUM_WIDTH + 20);
+        QCOMPARE(notice->toolTip().split(u'\n'),
+                 QStringList({
+                     QStringLiteral("2 gespeicherte Presets konnten nicht gelesen werden."),
+                     QStringLiteral("Gespeicherte Einstellung 'Thema' ist nicht lesbar; für diese Sitzung gilt "
+                                    "'System'."),
+                     QStringLiteral("Gespeicherte Einstellung 'Standard-Umsatzsteuer' ist nicht lesbar; für diese "
+                                    "Sitzung gilt 19,00 %."),
+                     QStringLiteral("Gespeicherte Einstellung 'Ziel für den Zielpreis (eBay)' ist nicht lesbar; für "
+                                    "diese Sitzung gilt das voreingestellte Ziel."),
+                     QStringLiteral("Gespeicherte Einstellung 'Gemeinsames Ziel für den Zielpreis' ist nicht "
+                                    "lesbar; für diese Sitzung gilt das voreingestellte Ziel."),
+                 }));
         // Reading rewrote nothing.
         QCOMPARE(stored_rows(database()), before);
 
@@ -165,16 +170,34 @@ private slots:
         window.tab_widget->setCurrentWidget(shop);
         QTest::mouseClick(shop->default_vat_button, Qt::LeftButton);
         QCOMPARE(setting_text(database(), "default_vat_rate"), std::string("19.00"));
-        QVERIFY(!notice->text().contains(QStringLiteral("Standard-Umsatzsteuer")));
+        QVERIFY(!notice->toolTip().contains(QStringLiteral("Standard-Umsatzsteuer")));
         QCOMPARE(setting_text(database(), "theme"), std::string("abc"));
 
         // The user picks a theme: that setting is replaced too.
         window.theme_combo->setFocus();
         QTest::keyClick(window.theme_combo, Qt::Key_Down);
         QCOMPARE(setting_text(database(), "theme"), std::string("light"));
-        QVERIFY(!notice->text().contains(QStringLiteral("'Thema'")));
-        QVERIFY(notice->text().contains(QStringLiteral("2 gespeicherte Presets")));
+        QVERIFY(!notice->toolTip().contains(QStringLiteral("'Thema'")));
+        QVERIFY(notice->toolTip().contains(QStringLiteral("2 gespeicherte Presets")));
         QCOMPARE(setting_text(database(), "target_goal_ebay"), std::string("abc"));
+    }
+
+    // A single item is shown as its whole sentence; without items the notice
+    // hides.
+    void one_unreadable_setting_is_named_in_a_whole_sentence() {
+        execute("UPDATE settings SET value = '19,00 %' WHERE key = 'default_vat_rate'");
+        const AppRepository repository(data_dir());
+        MainWindow window(repository);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        StoredDataNotice* notice = window.stored_data_notice;
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Gespeicherte Einstellung 'Standard-Umsatzsteuer' ist nicht lesbar; "
+                                                "für diese Sitzung gilt 19,00 %."));
+        CalculationTab* shop = window.channel_tabs.at(Channel::SHOP);
+        QTest::mouseClick(shop->default_vat_button, Qt::LeftButton);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(setting_text(database(), "default_vat_rate"), std::string("19.00"));
     }
 
     // A few million characters stand for the 150 million that made the
