@@ -259,6 +259,17 @@ private slots:
         QVERIFY(csv.find(name) != std::string::npos);
         QVERIFY(csv.find(note) != std::string::npos);
         QVERIFY(window.statusBar()->currentMessage().size() < 1000);
+
+        // Loaded into its tab, the name goes into the name field, which holds
+        // as many characters as Qt's line edit takes; the stored row keeps all.
+        window.tab_widget->setCurrentIndex(0);
+        const QRect first_row = table->visualItemRect(table->item(0, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first_row.center());
+        QTest::mouseClick(window.history_panel->load_button, Qt::LeftButton);
+        QCOMPARE(window.tab_widget->currentWidget(), ebay);
+        QVERIFY(ebay->product_name_input->text().startsWith(QStringLiteral("Kratzbaum Größe XXL")));
+        QCOMPARE(ebay->product_name_input->text().size(), qsizetype{ebay->product_name_input->maxLength()});
+        QCOMPARE(repository.list_calculations().front().calculation_input.product_name, name);
     }
 };
 
