@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,15 @@ TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
 // The same with a price ending: the smallest price with that ending, at or
 // above the target price, that still reaches the goal.
 TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
+                                     const CalculationInput& input, const PriceTarget& target,
+                                     PriceEnding ending);
+
+// The calculation a solve makes for each price it tries.
+using PriceCalculation = std::function<CalculationResult(const CalculationInput&)>;
+
+// The same with the calculation passed in, which a solve calls at most a
+// couple of hundred times.
+TargetPriceResult solve_target_price(const PriceCalculation& calculate,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending);
 
