@@ -258,22 +258,23 @@ public:
         // less than TOLERANCE.
         _goal = _kind == TargetKind::PROFIT_EUR ? goal : (goal - HALF_CENT) / 100.0L;
 
-        // Net sales rise by at most the price difference: one rounding of the
-        // net sales, one more of the gross total when the customer's shipping
-        // charge has more than two places.
-        const Real net_slack = CENT + rounding_slack(in.shipping_charge_gross) * 2.0L;
-        // The judged profit is net sales less costs that never fall (and
-        // perhaps, for a share of returns, less a loss that never falls
-        // either): it rises by at most what the net sales rise.
+        // Net sales never rise by more than the price: the gross total rises
+        // by the price difference d, or by less than d + 1 cent where the
+        // customer's shipping charge has more places and the total is
+        // rounded, and the net sales, a rounded share of at most all of it,
+        // by less than that share of d + 1 cent. Both are whole cents, so the
+        // rise is at most d. (Rounding half up moves a positive value by
+        // more than -0.5 and at most +0.5 cents: two roundings differ by less
+        // than a cent.) The judged profit is net sales less costs that never
+        // fall (and perhaps, for a share of returns, less a loss that never
+        // falls either): it rises by at most what the net sales rise.
         switch (_kind) {
             case TargetKind::PROFIT_EUR:
                 _rise_per_euro = 1.0L;
-                _slack = net_slack;
                 break;
             case TargetKind::MARGIN_PERCENT:
                 // Q = profit - m * net sales, m < 1.
                 _rise_per_euro = 1.0L - _goal;
-                _slack = (1.0L - _goal) * net_slack;
                 break;
             case TargetKind::MARKUP_PERCENT:
                 // Q = profit - m * total cost. For m >= 0 the cost term never
@@ -281,7 +282,6 @@ public:
                 // percentages: fees and advertising on at most the gross
                 // price, with VAT on top, and a cent for each rounding.
                 _rise_per_euro = 1.0L;
-                _slack = net_slack;
                 if (_goal < 0) {
                     const bool shop = in.channel == Channel::SHOP;
                     const Real percent =
@@ -289,9 +289,8 @@ public:
                         (shop ? 0.0L : real(in.ad_percent_fee));
                     const Real cost_per_euro =
                         percent / 100.0L * (1.0L + real(in.vat_rate_percent) / 100.0L);
-                    const Real cost_slack = cost_per_euro * net_slack + 10.0L * CENT;
                     _rise_per_euro += -_goal * cost_per_euro;
-                    _slack += -_goal * cost_slack;
+                    _slack = -_goal * 10.0L * CENT;
                 }
                 break;
         }
@@ -320,9 +319,13 @@ public:
         // two places, so exact. A judged profit rounded from more places (a
         // share of returns taken off) may gain up to a cent more.
         const Real profit_slack = &figures.profit == &result.profit_eur ? 0.0L : CENT;
+        // Q stays below zero for every price less than room / rise_per_euro
+        // above this one: the first that may reach the goal is that many
+        // cents up, rounded up. TOLERANCE keeps the rounding up from passing
+        // a price where Q would be exactly zero.
         const Real room = -q - TOLERANCE - _slack - profit_slack;
         if (!(room > 0)) return 1;
-        const Real cents = std::floor(room / _rise_per_euro * 100.0L);
+        const Real cents = std::ceil(room / _rise_per_euro * 100.0L);
         if (!(cents < static_cast<Real>(MAX_CENTS))) return MAX_CENTS;
         return std::max<std::int64_t>(1, static_cast<std::int64_t>(cents));
     }
@@ -334,7 +337,7 @@ private:
     TargetKind _kind;
     Real _goal = 0;  // the profit, or the ratio m the unrounded ratio needs
     Real _rise_per_euro = 1;
-    Real _slack = 0;
+    Real _slack = 0;  // what Q may rise beyond rise_per_euro * price difference
 };
 
 // Runs the calculations of one solve and counts them against the budget.
@@ -344,10 +347,15 @@ public:
                 const PriceTarget& target)
         : _calculate(calculate), _input(input), _target(target), _step(input, target) {}
 
-    // Absent once the budget is spent.
-    std::optional<CalculationResult> result_at(std::int64_t cents) {
-        if (++_calculations > MAX_CALCULATIONS) return std::nullopt;
-        return _calculate(with_sales_gross(_input, price_of(cents)));
+    // Null once the budget is spent; valid until the next call. The last
+    // price asked for again costs no new calculation.
+    const CalculationResult* result_at(std::int64_t cents) {
+        if (_last && _last_cents == cents) return &*_last;
+        if (++_calculations > MAX_CALCULATIONS) return nullptr;
+        _last.reset();
+        _last.emplace(_calculate(with_sales_gross(_input, price_of(cents))));
+        _last_cents = cents;
+        return &*_last;
     }
 
     // The smallest price from `cents` up to `last` that reaches the goal,
@@ -360,7 +368,7 @@ public:
     Found first_meeting(std::int64_t cents, std::int64_t last, std::optional<std::int64_t> ending) {
         if (ending) cents = with_ending(cents, *ending);
         while (cents <= last) {
-            const std::optional<CalculationResult> result = result_at(cents);
+            const CalculationResult* result = result_at(cents);
             if (!result) return {std::nullopt, true};
             if (meets_target(*result, _target)) return {cents, false};
             cents += _step.cents_ahead(*result);
@@ -382,6 +390,8 @@ private:
     const PriceTarget& _target;
     const GoalStep _step;
     std::int64_t _calculations = 0;
+    std::optional<CalculationResult> _last;
+    std::int64_t _last_cents = 0;
 };
 
 TargetPriceResult no_price(std::string message) { return {std::nullopt, std::move(message)}; }
@@ -393,6 +403,10 @@ CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sal
 
 CalculationInput with_sales_gross(const CalculationInput& in, const Decimal& sales_gross) {
     return _copy_with_price(in, sales_gross, true);
+}
+
+CalculationInput target_price_input(const CalculationInput& input) {
+    return _copy_with_price(input, price_of(1), false);
 }
 
 namespace {
@@ -473,7 +487,7 @@ TargetPriceResult solve_target_price(const PriceCalculation& calculate,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending) {
     // The calculator reads neither name nor note; the search leaves them out.
-    const CalculationInput bare = _copy_with_price(input, price_of(1), false);
+    const CalculationInput bare = target_price_input(input);
     try {
         ProfitCalculator().validate(bare);
     } catch (const ValidationError& error) {
@@ -496,7 +510,7 @@ TargetPriceResult solve_target_price(const PriceCalculation& calculate,
     // first cost appears.
     if (target.kind == TargetKind::MARKUP_PERCENT && target.value > Decimal(0)) {
         const auto has_cost = [&search](std::int64_t cents) -> std::optional<bool> {
-            const std::optional<CalculationResult> result = search.result_at(cents);
+            const CalculationResult* result = search.result_at(cents);
             if (!result) return std::nullopt;
             return judged_figures(*result).total_cost != Decimal(0);
         };

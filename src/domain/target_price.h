@@ -75,6 +75,11 @@ extern const Decimal TARGET_PRICE_MAXIMUM;
 // The same input with another sales price.
 CalculationInput with_sales_gross(const CalculationInput& input, const Decimal& sales_gross);
 
+// The input as a solve reads it: every field the calculation reads, the
+// sales price at 0,01 €, without name and note. Two inputs that give the same
+// one have the same target prices.
+CalculationInput target_price_input(const CalculationInput& input);
+
 // Whether a result reaches the goal on its rounded figures.
 bool meets_target(const CalculationResult& result, const PriceTarget& target);
 
