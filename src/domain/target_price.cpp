@@ -50,7 +50,7 @@ constexpr std::int64_t MAX_CENTS = 9'999'999'999;
 // Calculations one solve makes at most, the price ending's included. Only a
 // goal within the rounding room of what the fees allow at all needs more: the
 // skips shrink to single cents there, and it gets no price.
-constexpr std::int64_t MAX_CALCULATIONS = 200;
+constexpr std::int64_t MAX_CALCULATIONS = 150;
 constexpr Real HALF_CENT = 0.005L;
 constexpr Real CENT = 0.01L;
 
