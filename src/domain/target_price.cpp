@@ -27,16 +27,26 @@
 // From there the search checks prices with the calculator itself, and where
 // a price misses the goal it skips ahead by a step no price in between can
 // beat. The step rests on what holds for the figures the goal is judged on,
-// whatever the channel: net sales and total cost never fall as the price
-// rises, net sales rise by at most one euro per euro of price (plus a cent
-// for each rounding on the way), and so the judged profit, which is net sales
-// less costs (and less what returns may cost), rises at most as fast as net
-// sales plus a cent for its own rounding. A price that misses the goal by a
-// shortfall d therefore keeps every price less than (d - slack) / (fastest
-// rise) above it from reaching the goal. Profit is not monotone cent by cent,
-// so the step is never taken from a bound on the line, only from the figures
-// of a price actually calculated; with at least one cent per step, the first
-// price reached that meets the goal is the smallest.
+// whatever the channel and whether or not sales carry VAT: net sales and
+// total cost never fall as the price rises; net sales, a rounded share of at
+// most the whole gross total, rise by no more whole cents than the price
+// does; and the judged profit, net sales less costs (and less what returns
+// may cost), rises by at most as much as the net sales (a cent more where it
+// is rounded from more places). So Q rises from a calculated price to a
+// higher one by at most (1 - m) times the price difference for a margin goal
+// and by at most the price difference for a profit or markup goal (markup
+// goals below zero add the rise of the cost, bounded from the percentages),
+// and a price that misses by a shortfall d keeps every price less than d /
+// (that rate) above it from reaching the goal. Profit is not monotone cent
+// by cent, so the step is never taken from a bound on the line, only from the
+// figures of a price actually calculated; with at least one cent per step,
+// the first price reached that meets the goal is the smallest.
+//
+// Near the highest margin or markup the fees allow, Q lies within its
+// rounding room of zero over a long stretch of prices, the steps shrink to a
+// cent or two, and whether a price reaches the goal depends on how its
+// figures happen to round. There the search stops after MAX_CALCULATIONS and
+// says that no cent-exact price can be given.
 
 namespace gewinnrechner {
 
@@ -48,8 +58,7 @@ using Real = long double;
 
 constexpr std::int64_t MAX_CENTS = 9'999'999'999;
 // Calculations one solve makes at most, the price ending's included. Only a
-// goal within the rounding room of what the fees allow at all needs more: the
-// skips shrink to single cents there, and it gets no price.
+// goal within the rounding room of what the fees allow at all needs more.
 constexpr std::int64_t MAX_CALCULATIONS = 150;
 constexpr Real HALF_CENT = 0.005L;
 constexpr Real CENT = 0.01L;
@@ -323,7 +332,8 @@ public:
         // above this one: the first that may reach the goal is that many
         // cents up, rounded up. TOLERANCE keeps the rounding up from passing
         // a price where Q would be exactly zero.
-        const Real room = -q - TOLERANCE - _slack - profit_slack;
+        const Real room = -q - TOLERANCE * (1.0L + std::fabs(q) + std::fabs(real(figures.profit))) -
+                          _slack - profit_slack;
         if (!(room > 0)) return 1;
         const Real cents = std::ceil(room / _rise_per_euro * 100.0L);
         if (!(cents < static_cast<Real>(MAX_CENTS))) return MAX_CENTS;
@@ -331,8 +341,10 @@ public:
     }
 
 private:
-    // Room for the long double arithmetic and the calculator's quotients.
-    static constexpr Real TOLERANCE = 1e-6L;
+    // Room for the long double arithmetic and the calculator's quotients,
+    // relative to the size of the figures (and at least a millionth of a
+    // cent for small ones).
+    static constexpr Real TOLERANCE = 1e-8L;
 
     TargetKind _kind;
     Real _goal = 0;  // the profit, or the ratio m the unrounded ratio needs

@@ -103,8 +103,8 @@ TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
 // The calculation a solve makes for each price it tries.
 using PriceCalculation = std::function<CalculationResult(const CalculationInput&)>;
 
-// The same with the calculation passed in, which a solve calls at most a
-// couple of hundred times.
+// The same with the calculation passed in, which one solve calls at most 150
+// times.
 TargetPriceResult solve_target_price(const PriceCalculation& calculate,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending);
