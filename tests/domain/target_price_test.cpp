@@ -277,6 +277,20 @@ TEST(TargetPrice, UnreachableGoalsSayWhy) {
     // A goal the first cent already reaches, with percentages that eat everything.
     EXPECT_TRUE(solve_target_price(CALCULATOR, all_fees, {TargetKind::PROFIT_EUR, D("-20.00")})
                     .sales_gross->identical(D("0.01")));
+    // The profit only falls from there: no price ending in ,99 reaches what
+    // 0,50 € earns, which a few calculations show.
+    const PriceTarget half_euro{TargetKind::PROFIT_EUR, at(all_fees, D("0.50")).profit_eur};
+    std::int64_t calculations = 0;
+    const PriceCalculation counted = [&](const CalculationInput& priced) {
+        ++calculations;
+        return CALCULATOR.calculate(priced);
+    };
+    const TargetPriceResult with_ending =
+        solve_target_price(counted, all_fees, half_euro, PriceEnding::CENTS_99);
+    EXPECT_FALSE(with_ending.sales_gross);
+    EXPECT_EQ(with_ending.message,
+              "Mit der Preisendung ,99 erreicht kein Preis bis 99.999.999,99 € das Ziel.");
+    EXPECT_LE(calculations, 10);
 }
 
 // --- Price endings -----------------------------------------------------------
