@@ -1,11 +1,16 @@
 // Cost of finding a target price next to the cost of one calculation, in the
 // same run: solve_target_price for a profit, margin and markup goal and the
 // break-even price on the five worked examples, against
-// ProfitCalculator::calculate on the same inputs.
+// ProfitCalculator::calculate on the same inputs (the floor: one calculation
+// at each target price found). Then each hard case on its own: margin and
+// markup goals at and a hundredth below the figure the highest price shows,
+// with every price ending, on every worked example; the slowest of them
+// against the same floor.
 
 #include <benchmark/benchmark.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "domain/calculator.h"
@@ -80,6 +85,42 @@ BENCHMARK(BM_SolveTargetPrice);
 
 void BM_SolveTargetPriceWithEnding(benchmark::State& state) { solve_all(state, PriceEnding::CENTS_99); }
 BENCHMARK(BM_SolveTargetPriceWithEnding);
+
+// One hard case per benchmark, named after example, goal and ending: the
+// margin or markup the highest price shows, less `below`.
+void solve_one(benchmark::State& state, std::size_t example, TargetKind kind, const char* below,
+               PriceEnding ending) {
+    const ProfitCalculator calculator;
+    const CalculationInput input = worked_examples()[example];
+    const CalculationResult top = calculator.calculate(with_sales_gross(input, TARGET_PRICE_MAXIMUM));
+    const Decimal& highest = kind == TargetKind::MARGIN_PERCENT ? top.profit_margin_percent
+                                                                : top.markup_on_total_cost_percent;
+    const PriceTarget target{kind, highest - d(below)};
+    for (auto _ : state) {
+        TargetPriceResult result = solve_target_price(calculator, input, target, ending);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Registered before main runs, so without any decimal: the library's
+// constants may not be there yet.
+const bool HARD_CASES_REGISTERED = [] {
+    for (std::size_t example = 0; example < 5; ++example) {
+        for (const TargetKind kind : {TargetKind::MARGIN_PERCENT, TargetKind::MARKUP_PERCENT}) {
+            for (const char* below : {"0.00", "0.01"}) {
+                for (const PriceEnding ending : enum_members<PriceEnding>()) {
+                    const std::string name = "BM_SolveHardCase/example" + std::to_string(example) +
+                                             "/" + std::string(enum_text(kind)) + "_highest_less_" +
+                                             below + "/ending_" + std::string(enum_text(ending));
+                    benchmark::RegisterBenchmark(name.c_str(), solve_one, example, kind, below, ending)
+                        ->MinTime(0.05);
+                }
+            }
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace gewinnrechner

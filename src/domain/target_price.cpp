@@ -22,10 +22,31 @@
 // The rounded margin and markup can reach g only when the unrounded ratio is
 // at least g - 0.005, so the last two are necessary conditions. Q's line plus
 // its slack is an upper bound of Q; below the price where that bound turns
-// negative no price can reach the goal. From there every cent is checked with
-// the calculator itself until the first one that reaches the goal: profit is
-// not monotone cent by cent, and the check of each cent between the bound and
-// the answer is what makes the answer the smallest.
+// negative no price can reach the goal.
+//
+// From there the search checks prices with the calculator itself, and where
+// a price misses the goal it skips ahead by a step no price in between can
+// beat. The step rests on what holds for the figures the goal is judged on,
+// whatever the channel and whether or not sales carry VAT: net sales and
+// total cost never fall as the price rises; net sales, a rounded share of at
+// most the whole gross total, rise by no more whole cents than the price
+// does; and the judged profit, net sales less costs (and less what returns
+// may cost), rises by at most as much as the net sales (a cent more where it
+// is rounded from more places). So Q rises from a calculated price to a
+// higher one by at most (1 - m) times the price difference for a margin goal
+// and by at most the price difference for a profit or markup goal (markup
+// goals below zero add the rise of the cost, bounded from the percentages),
+// and a price that misses by a shortfall d keeps every price less than d /
+// (that rate) above it from reaching the goal. Profit is not monotone cent
+// by cent, so the step is never taken from a bound on the line, only from the
+// figures of a price actually calculated; with at least one cent per step,
+// the first price reached that meets the goal is the smallest.
+//
+// Near the highest margin or markup the fees allow, Q lies within its
+// rounding room of zero over a long stretch of prices, the steps shrink to a
+// cent or two, and whether a price reaches the goal depends on how its
+// figures happen to round. There the search stops after MAX_CALCULATIONS and
+// says that no cent-exact price can be given.
 
 namespace gewinnrechner {
 
@@ -36,10 +57,11 @@ namespace {
 using Real = long double;
 
 constexpr std::int64_t MAX_CENTS = 9'999'999'999;
-// Cents checked with the calculator at most. Only a goal within a hair of
-// what the fees allow at all needs more; it gets no price.
-constexpr std::int64_t MAX_CHECKS = 20'000;
+// Calculations one solve makes at most, the price ending's included. Only a
+// goal within the rounding room of what the fees allow at all needs more.
+constexpr std::int64_t MAX_CALCULATIONS = 150;
 constexpr Real HALF_CENT = 0.005L;
+constexpr Real CENT = 0.01L;
 
 const std::string INVALID_INPUT_MESSAGE = "Kein Zielpreis, weil die Eingaben ungültig sind:";
 const std::string PERCENTAGES_MESSAGE =
@@ -65,7 +87,16 @@ std::string above_maximum_message() {
            format_currency(TARGET_PRICE_MAXIMUM) + " erreicht.";
 }
 
-Real real(const Decimal& value) { return std::strtold(value.to_string().c_str(), nullptr); }
+Real real(const Decimal& value) {
+    Real magnitude = static_cast<Real>(value.coefficient());
+    const std::int64_t exponent = value.exponent();
+    if (exponent == -2) {
+        magnitude /= 100.0L;
+    } else if (exponent != 0) {
+        magnitude *= std::pow(10.0L, static_cast<Real>(exponent));
+    }
+    return value.is_negative() ? -magnitude : magnitude;
+}
 
 // Half a cent when a value with more than two places is added before a
 // rounding (the sum is then really rounded), else nothing.
@@ -208,21 +239,171 @@ std::string unreachable_message(const GoalModel& model, const PriceTarget& targe
     return target.kind == TargetKind::MARKUP_PERCENT ? MARKUP_LIMIT_MESSAGE : MARGIN_LIMIT_MESSAGE;
 }
 
-class CentChecker {
-public:
-    CentChecker(const ProfitCalculator& calculator, const CalculationInput& input,
-                const PriceTarget& target)
-        : _calculator(calculator), _input(input), _target(target) {}
+// The figures a goal is judged on: the profit with the two bases of its
+// ratios, and the rounded ratios themselves. meets_target and the search's
+// step both read them here and nowhere else.
+struct JudgedFigures {
+    const Decimal& profit;
+    const Decimal& sales_net;
+    const Decimal& total_cost;
+    const Decimal& margin_percent;
+    const Decimal& markup_percent;
+};
 
-    CalculationResult result_at(std::int64_t cents) const {
-        return _calculator.calculate(with_sales_gross(_input, price_of(cents)));
+JudgedFigures judged_figures(const CalculationResult& result) {
+    return {result.profit_eur, result.sales_net, result.total_cost, result.profit_margin_percent,
+            result.markup_on_total_cost_percent};
+}
+
+// How far a price that misses the goal lets the search skip. For a judged
+// figure Q (below) that is at least 0 wherever the goal is met, Q at a higher
+// price exceeds Q here by at most rise_per_euro * (price difference) + slack.
+class GoalStep {
+public:
+    GoalStep(const CalculationInput& in, const PriceTarget& target) : _kind(target.kind) {
+        const Real goal = real(target.value.quantize(MONEY_QUANTIZER, Rounding::CEILING));
+        // The rounded ratio reaches the goal only where the unrounded one is
+        // at least half a hundredth lower; the quotient's 28 digits cost far
+        // less than TOLERANCE.
+        _goal = _kind == TargetKind::PROFIT_EUR ? goal : (goal - HALF_CENT) / 100.0L;
+
+        // Net sales never rise by more than the price: the gross total rises
+        // by the price difference d, or by less than d + 1 cent where the
+        // customer's shipping charge has more places and the total is
+        // rounded, and the net sales, a rounded share of at most all of it,
+        // by less than that share of d + 1 cent. Both are whole cents, so the
+        // rise is at most d. (Rounding half up moves a positive value by
+        // more than -0.5 and at most +0.5 cents: two roundings differ by less
+        // than a cent.) The judged profit is net sales less costs that never
+        // fall (and perhaps, for a share of returns, less a loss that never
+        // falls either): it rises by at most what the net sales rise.
+        switch (_kind) {
+            case TargetKind::PROFIT_EUR:
+                _rise_per_euro = 1.0L;
+                break;
+            case TargetKind::MARGIN_PERCENT:
+                // Q = profit - m * net sales, m < 1.
+                _rise_per_euro = 1.0L - _goal;
+                break;
+            case TargetKind::MARKUP_PERCENT:
+                // Q = profit - m * total cost. For m >= 0 the cost term never
+                // rises; below zero it rises with the cost, bounded from the
+                // percentages: fees and advertising on at most the gross
+                // price, with VAT on top, and a cent for each rounding.
+                _rise_per_euro = 1.0L;
+                if (_goal < 0) {
+                    const bool shop = in.channel == Channel::SHOP;
+                    const Real percent =
+                        real(shop ? in.paypal_percent_fee : in.platform_percent_fee) +
+                        (shop ? 0.0L : real(in.ad_percent_fee));
+                    const Real cost_per_euro =
+                        percent / 100.0L * (1.0L + real(in.vat_rate_percent) / 100.0L);
+                    _rise_per_euro += -_goal * cost_per_euro;
+                    _slack = -_goal * 10.0L * CENT;
+                }
+                break;
+        }
     }
-    bool meets(std::int64_t cents) const { return meets_target(result_at(cents), _target); }
+
+    // Cents from a price that misses the goal to the next price that may
+    // reach it: at least one.
+    std::int64_t cents_ahead(const CalculationResult& result) const {
+        const JudgedFigures figures = judged_figures(result);
+        Real q = real(figures.profit);
+        switch (_kind) {
+            case TargetKind::PROFIT_EUR:
+                q -= _goal;
+                break;
+            case TargetKind::MARGIN_PERCENT:
+                // Without net sales the margin is zero, which says nothing.
+                if (!(figures.sales_net > Decimal(0))) return 1;
+                q -= _goal * real(figures.sales_net);
+                break;
+            case TargetKind::MARKUP_PERCENT:
+                if (!(figures.total_cost > Decimal(0))) return 1;
+                q -= _goal * real(figures.total_cost);
+                break;
+        }
+        // The profit of the result is net sales less total cost, both with
+        // two places, so exact. A judged profit rounded from more places (a
+        // share of returns taken off) may gain up to a cent more.
+        const Real profit_slack = &figures.profit == &result.profit_eur ? 0.0L : CENT;
+        // Q stays below zero for every price less than room / rise_per_euro
+        // above this one: the first that may reach the goal is that many
+        // cents up, rounded up. TOLERANCE keeps the rounding up from passing
+        // a price where Q would be exactly zero.
+        const Real room = -q - TOLERANCE * (1.0L + std::fabs(q) + std::fabs(real(figures.profit))) -
+                          _slack - profit_slack;
+        if (!(room > 0)) return 1;
+        const Real cents = std::ceil(room / _rise_per_euro * 100.0L);
+        if (!(cents < static_cast<Real>(MAX_CENTS))) return MAX_CENTS;
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(cents));
+    }
 
 private:
-    const ProfitCalculator& _calculator;
+    // Room for the long double arithmetic and the calculator's quotients,
+    // relative to the size of the figures (and at least a millionth of a
+    // cent for small ones).
+    static constexpr Real TOLERANCE = 1e-8L;
+
+    TargetKind _kind;
+    Real _goal = 0;  // the profit, or the ratio m the unrounded ratio needs
+    Real _rise_per_euro = 1;
+    Real _slack = 0;  // what Q may rise beyond rise_per_euro * price difference
+};
+
+// Runs the calculations of one solve and counts them against the budget.
+class PriceSearch {
+public:
+    PriceSearch(const PriceCalculation& calculate, const CalculationInput& input,
+                const PriceTarget& target)
+        : _calculate(calculate), _input(input), _target(target), _step(input, target) {}
+
+    // Null once the budget is spent; valid until the next call. The last
+    // price asked for again costs no new calculation.
+    const CalculationResult* result_at(std::int64_t cents) {
+        if (_last && _last_cents == cents) return &*_last;
+        if (++_calculations > MAX_CALCULATIONS) return nullptr;
+        _last.reset();
+        _last.emplace(_calculate(with_sales_gross(_input, price_of(cents))));
+        _last_cents = cents;
+        return &*_last;
+    }
+
+    // The smallest price from `cents` up to `last` that reaches the goal,
+    // trying only prices with `ending` (cents above the euro, or nothing).
+    // Absent when none does; TOO_CLOSE_MESSAGE when the budget runs out.
+    struct Found {
+        std::optional<std::int64_t> cents;
+        bool out_of_budget = false;
+    };
+    Found first_meeting(std::int64_t cents, std::int64_t last, std::optional<std::int64_t> ending) {
+        if (ending) cents = with_ending(cents, *ending);
+        while (cents <= last) {
+            const CalculationResult* result = result_at(cents);
+            if (!result) return {std::nullopt, true};
+            if (meets_target(*result, _target)) return {cents, false};
+            cents += _step.cents_ahead(*result);
+            if (ending) cents = with_ending(cents, *ending);
+        }
+        return {};
+    }
+
+private:
+    // The first price at or above `cents` that ends in `ending` cents.
+    static std::int64_t with_ending(std::int64_t cents, std::int64_t ending) {
+        std::int64_t priced = cents / 100 * 100 + ending;
+        if (priced < cents) priced += 100;
+        return priced;
+    }
+
+    const PriceCalculation& _calculate;
     const CalculationInput& _input;
     const PriceTarget& _target;
+    const GoalStep _step;
+    std::int64_t _calculations = 0;
+    std::optional<CalculationResult> _last;
+    std::int64_t _last_cents = 0;
 };
 
 TargetPriceResult no_price(std::string message) { return {std::nullopt, std::move(message)}; }
@@ -234,6 +415,10 @@ CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sal
 
 CalculationInput with_sales_gross(const CalculationInput& in, const Decimal& sales_gross) {
     return _copy_with_price(in, sales_gross, true);
+}
+
+CalculationInput target_price_input(const CalculationInput& input) {
+    return _copy_with_price(input, price_of(1), false);
 }
 
 namespace {
@@ -271,13 +456,14 @@ CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sal
 }  // namespace
 
 bool meets_target(const CalculationResult& result, const PriceTarget& target) {
+    const JudgedFigures figures = judged_figures(result);
     switch (target.kind) {
         case TargetKind::PROFIT_EUR:
-            return result.profit_eur >= target.value;
+            return figures.profit >= target.value;
         case TargetKind::MARGIN_PERCENT:
-            return result.profit_margin_percent >= target.value;
+            return figures.margin_percent >= target.value;
         case TargetKind::MARKUP_PERCENT:
-            return result.markup_on_total_cost_percent >= target.value;
+            return figures.markup_percent >= target.value;
     }
     return false;
 }
@@ -297,10 +483,25 @@ std::optional<Decimal> target_price_lower_bound(const CalculationInput& input,
 
 TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
                                      const CalculationInput& input, const PriceTarget& target) {
+    return solve_target_price(calculator, input, target, PriceEnding::NONE);
+}
+
+TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
+                                     const CalculationInput& input, const PriceTarget& target,
+                                     PriceEnding ending) {
+    const PriceCalculation calculate = [&calculator](const CalculationInput& priced) {
+        return calculator.calculate(priced);
+    };
+    return solve_target_price(calculate, input, target, ending);
+}
+
+TargetPriceResult solve_target_price(const PriceCalculation& calculate,
+                                     const CalculationInput& input, const PriceTarget& target,
+                                     PriceEnding ending) {
     // The calculator reads neither name nor note; the search leaves them out.
-    const CalculationInput bare = _copy_with_price(input, price_of(1), false);
+    const CalculationInput bare = target_price_input(input);
     try {
-        calculator.validate(bare);
+        ProfitCalculator().validate(bare);
     } catch (const ValidationError& error) {
         return no_price(validation_message(error));
     }
@@ -314,52 +515,52 @@ TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
     if (*first > MAX_CENTS) return no_price(above_maximum_message());
     std::int64_t start = *first;
     const std::int64_t end = last_candidate(model);
-    const CentChecker checker(calculator, bare, target);
+    PriceSearch search(calculate, bare, target);
 
     // The markup stays zero while the total cost is zero, and the total cost
     // never falls as the price rises: a positive markup goal starts where the
     // first cost appears.
-    if (target.kind == TargetKind::MARKUP_PERCENT && target.value > Decimal(0) &&
-        checker.result_at(start).total_cost == Decimal(0)) {
-        if (checker.result_at(MAX_CENTS).total_cost == Decimal(0)) return no_price(NO_COST_MESSAGE);
-        std::int64_t low = start;  // no cost here
-        std::int64_t high = MAX_CENTS;  // a cost here
-        while (high - low > 1) {
-            const std::int64_t middle = low + (high - low) / 2;
-            (checker.result_at(middle).total_cost == Decimal(0) ? low : high) = middle;
+    if (target.kind == TargetKind::MARKUP_PERCENT && target.value > Decimal(0)) {
+        const auto has_cost = [&search](std::int64_t cents) -> std::optional<bool> {
+            const CalculationResult* result = search.result_at(cents);
+            if (!result) return std::nullopt;
+            return judged_figures(*result).total_cost != Decimal(0);
+        };
+        const std::optional<bool> cost_at_start = has_cost(start);
+        if (!cost_at_start) return no_price(TOO_CLOSE_MESSAGE);
+        if (!*cost_at_start) {
+            const std::optional<bool> cost_at_end = has_cost(MAX_CENTS);
+            if (!cost_at_end) return no_price(TOO_CLOSE_MESSAGE);
+            if (!*cost_at_end) return no_price(NO_COST_MESSAGE);
+            std::int64_t low = start;       // no cost here
+            std::int64_t high = MAX_CENTS;  // a cost here
+            while (high - low > 1) {
+                const std::int64_t middle = low + (high - low) / 2;
+                const std::optional<bool> cost = has_cost(middle);
+                if (!cost) return no_price(TOO_CLOSE_MESSAGE);
+                (*cost ? high : low) = middle;
+            }
+            start = high;
         }
-        start = high;
     }
 
-    std::int64_t checks = 0;
-    for (std::int64_t cents = start; cents <= end; ++cents) {
-        if (++checks > MAX_CHECKS) return no_price(TOO_CLOSE_MESSAGE);
-        if (checker.meets(cents)) return {price_of(cents), {}};
-    }
-    return no_price(unreachable_message(model, target));
-}
-
-TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
-                                     const CalculationInput& input, const PriceTarget& target,
-                                     PriceEnding ending) {
-    TargetPriceResult plain = solve_target_price(calculator, input, target);
-    if (ending == PriceEnding::NONE || !plain.sales_gross) return plain;
+    const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
+    if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
+    if (!plain.cents) return no_price(unreachable_message(model, target));
+    if (ending == PriceEnding::NONE) return {price_of(*plain.cents), {}};
 
     const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
                                       : ending == PriceEnding::CENTS_95 ? 95
                                                                         : 90;
-    // The target price has exactly two places: its coefficient counts cents.
-    const auto target_cents = static_cast<std::int64_t>(plain.sales_gross->coefficient());
-    std::int64_t cents = target_cents / 100 * 100 + ending_cents;
-    if (cents < target_cents) cents += 100;
-    const CentChecker checker(calculator, input, target);
-    for (std::int64_t checks = 0; cents <= MAX_CENTS && checks < MAX_CHECKS;
-         cents += 100, ++checks) {
-        if (checker.meets(cents)) return {price_of(cents), {}};
+    if (*plain.cents % 100 == ending_cents) return {price_of(*plain.cents), {}};
+    const PriceSearch::Found ended = search.first_meeting(*plain.cents, end, ending_cents);
+    if (ended.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
+    if (!ended.cents) {
+        return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
+                        " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
+                        " das Ziel.");
     }
-    return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
-                    " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
-                    " das Ziel.");
+    return {price_of(*ended.cents), {}};
 }
 
 }  // namespace gewinnrechner

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ extern const Decimal TARGET_PRICE_MAXIMUM;
 // The same input with another sales price.
 CalculationInput with_sales_gross(const CalculationInput& input, const Decimal& sales_gross);
 
+// The input as a solve reads it: every field the calculation reads, the
+// sales price at 0,01 €, without name and note. Two inputs that give the same
+// one have the same target prices.
+CalculationInput target_price_input(const CalculationInput& input);
+
 // Whether a result reaches the goal on its rounded figures.
 bool meets_target(const CalculationResult& result, const PriceTarget& target);
 
@@ -91,6 +97,15 @@ TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
 // The same with a price ending: the smallest price with that ending, at or
 // above the target price, that still reaches the goal.
 TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
+                                     const CalculationInput& input, const PriceTarget& target,
+                                     PriceEnding ending);
+
+// The calculation a solve makes for each price it tries.
+using PriceCalculation = std::function<CalculationResult(const CalculationInput&)>;
+
+// The same with the calculation passed in, which one solve calls at most 150
+// times.
+TargetPriceResult solve_target_price(const PriceCalculation& calculate,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending);
 

@@ -116,8 +116,9 @@ void ComparisonTab::_solve_target_prices(Channel channel) {
     entry.reset();
     if (!input) return;
     const TargetGoal goal = goal_editor->goal();
-    entry.emplace(solve_target_price(_calculator, *input, goal.target(), goal.ending),
-                  solve_target_price(_calculator, *input, {TargetKind::PROFIT_EUR, Decimal(0)}));
+    auto& [target_memo, break_even_memo] = _target_memos[channel];
+    entry.emplace(target_memo.solve(_calculator, *input, goal.target(), goal.ending),
+                  break_even_memo.solve(_calculator, *input, {TargetKind::PROFIT_EUR, Decimal(0)}));
 }
 
 void ComparisonTab::update_channel(Channel channel,

@@ -15,6 +15,7 @@
 #include "domain/calculator.h"
 #include "domain/models.h"
 #include "domain/target_price.h"
+#include "domain/target_price_memo.h"
 #include "ui/metatypes.h"
 #include "ui/target_goal_editor.h"
 
@@ -71,6 +72,9 @@ private:
     std::map<Channel, ComparisonValue> _values;
     // Target and break-even price per channel; absent without an input.
     std::map<Channel, std::optional<std::pair<TargetPriceResult, TargetPriceResult>>> _targets;
+    // The last solves per channel: a report with the same input (most are
+    // sales price keystrokes) solves nothing again.
+    std::map<Channel, std::pair<TargetPriceMemo, TargetPriceMemo>> _target_memos;
     const ProfitCalculator _calculator{};
 };
 

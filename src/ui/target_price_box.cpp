@@ -92,9 +92,9 @@ TargetGoal TargetPriceBox::goal() const { return goal_editor->goal(); }
 void TargetPriceBox::_recalculate() {
     if (!_input) return;
     const TargetGoal goal = goal_editor->goal();
-    _target = solve_target_price(_calculator, *_input, goal.target(), goal.ending);
+    _target = _target_memo.solve(_calculator, *_input, goal.target(), goal.ending);
     _break_even =
-        solve_target_price(_calculator, *_input, PriceTarget{TargetKind::PROFIT_EUR, Decimal(0)});
+        _break_even_memo.solve(_calculator, *_input, PriceTarget{TargetKind::PROFIT_EUR, Decimal(0)});
     target_price_label->setText(price_text(_target));
     break_even_label->setText(price_text(_break_even));
     apply_button->setEnabled(_target.sales_gross.has_value());

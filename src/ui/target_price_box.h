@@ -12,6 +12,7 @@
 #include "domain/calculator.h"
 #include "domain/models.h"
 #include "domain/target_price.h"
+#include "domain/target_price_memo.h"
 #include "ui/target_goal_editor.h"
 
 class QLabel;
@@ -71,6 +72,9 @@ private:
     std::optional<CalculationInput> _input;
     TargetPriceResult _target;
     TargetPriceResult _break_even;
+    // A changed goal leaves the break-even price as it was, and the reverse.
+    TargetPriceMemo _target_memo;
+    TargetPriceMemo _break_even_memo;
 };
 
 }  // namespace gewinnrechner

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "domain/target_price.h"
+#include "domain/target_price_memo.h"
 
 namespace gewinnrechner {
 namespace {
@@ -274,6 +277,20 @@ TEST(TargetPrice, UnreachableGoalsSayWhy) {
     // A goal the first cent already reaches, with percentages that eat everything.
     EXPECT_TRUE(solve_target_price(CALCULATOR, all_fees, {TargetKind::PROFIT_EUR, D("-20.00")})
                     .sales_gross->identical(D("0.01")));
+    // The profit only falls from there: no price ending in ,99 reaches what
+    // 0,50 € earns, which a few calculations show.
+    const PriceTarget half_euro{TargetKind::PROFIT_EUR, at(all_fees, D("0.50")).profit_eur};
+    std::int64_t calculations = 0;
+    const PriceCalculation counted = [&](const CalculationInput& priced) {
+        ++calculations;
+        return CALCULATOR.calculate(priced);
+    };
+    const TargetPriceResult with_ending =
+        solve_target_price(counted, all_fees, half_euro, PriceEnding::CENTS_99);
+    EXPECT_FALSE(with_ending.sales_gross);
+    EXPECT_EQ(with_ending.message,
+              "Mit der Preisendung ,99 erreicht kein Preis bis 99.999.999,99 € das Ziel.");
+    EXPECT_LE(calculations, 10);
 }
 
 // --- Price endings -----------------------------------------------------------
@@ -325,6 +342,358 @@ TEST(TargetPrice, StoredTextsOfKindsAndEndings) {
     EXPECT_THROW(enum_from_text<PriceEnding>(",99"), EnumValueError);
     EXPECT_EQ(TARGET_KIND_LABELS[TargetKind::PROFIT_EUR], "Gewinn in €");
     EXPECT_EQ(PRICE_ENDING_LABELS[PriceEnding::NONE], "keine");
+}
+
+// --- Hard cases against a scan of every cent --------------------------------
+
+// One input with every channel's judged figures at each cent from 0,01 € up
+// to the scanned limit, read once.
+struct ScannedInput {
+    const char* name;
+    CalculationInput input;
+    std::vector<Decimal> profit;  // index: price in cents; 0 unused
+    std::vector<Decimal> margin;
+    std::vector<Decimal> markup;
+
+    bool meets(std::int64_t price, const PriceTarget& target) const {
+        const auto index = static_cast<std::size_t>(price);
+        switch (target.kind) {
+            case TargetKind::PROFIT_EUR:
+                return !(profit[index] < target.value);
+            case TargetKind::MARGIN_PERCENT:
+                return !(margin[index] < target.value);
+            case TargetKind::MARKUP_PERCENT:
+                return !(markup[index] < target.value);
+        }
+        return false;
+    }
+    // The first cent from `from` up to the limit that reaches the goal, ending
+    // in `ending` cents where given.
+    std::optional<std::int64_t> first_meeting(const PriceTarget& target, std::int64_t from,
+                                              std::optional<std::int64_t> ending) const {
+        for (std::int64_t price = from; price < static_cast<std::int64_t>(profit.size()); ++price) {
+            if (ending && price % 100 != *ending) continue;
+            if (meets(price, target)) return price;
+        }
+        return std::nullopt;
+    }
+    std::int64_t limit() const { return static_cast<std::int64_t>(profit.size()) - 1; }
+    // The highest figure of a kind within the scanned prices.
+    Decimal highest(TargetKind kind) const {
+        const std::vector<Decimal>& values = kind == TargetKind::MARGIN_PERCENT ? margin : markup;
+        return *std::max_element(values.begin() + 1, values.end());
+    }
+};
+
+ScannedInput scanned(const char* name, const CalculationInput& input, std::int64_t limit) {
+    ScannedInput scan{name, input, {D("0")}, {D("0")}, {D("0")}};
+    for (std::int64_t price = 1; price <= limit; ++price) {
+        const CalculationResult result = at(input, cents(price));
+        scan.profit.push_back(result.profit_eur);
+        scan.margin.push_back(result.profit_margin_percent);
+        scan.markup.push_back(result.markup_on_total_cost_percent);
+    }
+    return scan;
+}
+
+// Small fixed costs, so that margin and markup come close to their highest
+// values within a few hundred euros, where every cent can be scanned: every
+// channel, fulfilment, profit view and fee basis, VAT of 19, 7 and 0 %, and a
+// customer shipping charge with and without more than two places.
+const std::vector<ScannedInput>& hard_inputs() {
+    static const std::vector<ScannedInput> inputs = [] {
+        constexpr std::int64_t LIMIT = 30'000;
+        std::vector<ScannedInput> list;
+        list.push_back(scanned("shop", {.channel = Channel::SHOP, .purchase_net = D("0.40"),
+                                        .shipping_cost = D("0.10"), .sales_gross = D("1.00"),
+                                        .vat_rate_percent = D("19.00"),
+                                        .shipping_charge_gross = D("0.00"),
+                                        .paypal_percent_fee = D("2.49"),
+                                        .paypal_fixed_fee = D("0.35")},
+                               LIMIT));
+        list.push_back(scanned("shop without VAT, charge of three places",
+                               {.channel = Channel::SHOP, .purchase_net = D("0.25"),
+                                .shipping_cost = D("0.00"), .sales_gross = D("1.00"),
+                                .vat_rate_percent = D("0.00"), .shipping_charge_gross = D("0.495"),
+                                .paypal_percent_fee = D("3.49"), .paypal_fixed_fee = D("0.49")},
+                               LIMIT));
+        // Only percentages: margin and markup are as high as they get from
+        // the first cents on, up to the rounding, and the markup stays zero
+        // while the fee rounds to nothing.
+        list.push_back(scanned("shop, percentages only",
+                               {.channel = Channel::SHOP, .purchase_net = D("0.00"),
+                                .shipping_cost = D("0.00"), .sales_gross = D("1.00"),
+                                .vat_rate_percent = D("19.00"), .paypal_percent_fee = D("2.49"),
+                                .paypal_fixed_fee = D("0.00")},
+                               LIMIT));
+        list.push_back(scanned("ebay cash, percentages only",
+                               {.channel = Channel::EBAY, .purchase_net = D("0.00"),
+                                .shipping_cost = D("0.00"), .sales_gross = D("1.00"),
+                                .vat_rate_percent = D("19.00"), .platform_percent_fee = D("12.00"),
+                                .ad_percent_fee = D("3.00"),
+                                .ebay_profit_mode = ProfitMode::CONSERVATIVE_CASH},
+                               LIMIT));
+        for (const ProfitMode mode : {ProfitMode::NET_BUSINESS, ProfitMode::CONSERVATIVE_CASH}) {
+            list.push_back(scanned(mode == ProfitMode::NET_BUSINESS ? "ebay net" : "ebay cash",
+                                   {.channel = Channel::EBAY, .purchase_net = D("0.30"),
+                                    .shipping_cost = D("0.20"), .sales_gross = D("1.00"),
+                                    .vat_rate_percent = D("7.00"),
+                                    .shipping_charge_gross = D("1.95"),
+                                    .platform_percent_fee = D("11.00"),
+                                    .platform_fixed_fee = D("0.35"), .ad_percent_fee = D("2.50"),
+                                    .ad_fixed_cost = D("0.05"), .ebay_profit_mode = mode},
+                                   LIMIT));
+        }
+        for (const AmazonFulfillmentMode fulfilment :
+             {AmazonFulfillmentMode::FBM, AmazonFulfillmentMode::FBA}) {
+            for (const AmazonFeeBasisMode basis :
+                 {AmazonFeeBasisMode::GROSS_TRANSACTION, AmazonFeeBasisMode::NET_SALES}) {
+                for (const ProfitMode mode :
+                     {ProfitMode::NET_BUSINESS, ProfitMode::CONSERVATIVE_CASH}) {
+                    static const char* names[2][2][2] = {
+                        {{"amazon fbm gross net", "amazon fbm gross cash"},
+                         {"amazon fbm net-sales net", "amazon fbm net-sales cash"}},
+                        {{"amazon fba gross net", "amazon fba gross cash"},
+                         {"amazon fba net-sales net", "amazon fba net-sales cash"}}};
+                    list.push_back(scanned(
+                        names[fulfilment == AmazonFulfillmentMode::FBA]
+                             [basis == AmazonFeeBasisMode::NET_SALES]
+                             [mode == ProfitMode::CONSERVATIVE_CASH],
+                        {.channel = Channel::AMAZON, .purchase_net = D("0.35"),
+                         .shipping_cost = D("0.15"), .sales_gross = D("1.00"),
+                         .vat_rate_percent = D("19.00"), .shipping_charge_gross = D("0.00"),
+                         .platform_percent_fee = D("15.00"), .platform_fixed_fee = D("0.30"),
+                         .ad_percent_fee = D("4.00"), .ad_fixed_cost = D("0.00"),
+                         .amazon_profit_mode = mode, .amazon_fulfillment_mode = fulfilment,
+                         .amazon_fee_basis_mode = basis,
+                         .amazon_fba_fulfillment_fee_net = D("0.10"),
+                         .amazon_fba_storage_cost_net = D("0.05"),
+                         .amazon_fba_additional_cost_net = D("0.00"),
+                         .amazon_preparation_cost_net = D("0.05")},
+                        LIMIT));
+                }
+            }
+        }
+        return list;
+    }();
+    return inputs;
+}
+
+// Goals for one input: break-even and profits met only far up the scanned
+// prices; margins and markups at the highest value the scanned prices reach
+// and a few hundredths below it, where the rounding decides, and one in the
+// middle.
+std::vector<PriceTarget> hard_goals(const ScannedInput& scan) {
+    std::vector<PriceTarget> goals{
+        {TargetKind::PROFIT_EUR, D("0.00")},
+        {TargetKind::PROFIT_EUR, scan.profit[static_cast<std::size_t>(scan.limit() / 2)]},
+        {TargetKind::PROFIT_EUR, scan.profit[static_cast<std::size_t>(scan.limit() - 3)]},
+    };
+    for (const TargetKind kind : {TargetKind::MARGIN_PERCENT, TargetKind::MARKUP_PERCENT}) {
+        const Decimal top = scan.highest(kind);
+        for (const char* below : {"0.00", "0.01", "0.02", "0.05", "0.20", "1.00"}) {
+            goals.push_back({kind, top - D(below)});
+        }
+        goals.push_back({kind, round_percent(top / Decimal(2))});
+    }
+    return goals;
+}
+
+std::string describe(const ScannedInput& scan, const PriceTarget& target, PriceEnding ending) {
+    return std::string(scan.name) + ", " + std::string(enum_text(target.kind)) + " " +
+           target.value.to_string() + ", ending " + std::string(enum_text(ending));
+}
+
+const std::string TOO_CLOSE =
+    "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass sich "
+    "kein centgenauer Zielpreis bestimmen lässt.";
+
+TEST(TargetPriceHardCases, AnswersEqualAScanOfEveryCentAndStayWithinTheBudget) {
+    int answered = 0;
+    int too_close = 0;
+    std::int64_t most_calculations = 0;
+    for (const ScannedInput& scan : hard_inputs()) {
+        for (const PriceTarget& target : hard_goals(scan)) {
+            for (const PriceEnding ending : enum_members<PriceEnding>()) {
+                SCOPED_TRACE(describe(scan, target, ending));
+                std::int64_t calculations = 0;
+                const PriceCalculation counted = [&](const CalculationInput& priced) {
+                    ++calculations;
+                    return CALCULATOR.calculate(priced);
+                };
+                const TargetPriceResult result =
+                    solve_target_price(counted, scan.input, target, ending);
+                most_calculations = std::max(most_calculations, calculations);
+                EXPECT_LE(calculations, 200);
+
+                const std::optional<std::int64_t> plain = scan.first_meeting(target, 1, std::nullopt);
+                std::optional<std::int64_t> expected = plain;
+                if (plain && ending != PriceEnding::NONE) {
+                    const std::int64_t ending_cents = std::stoll(std::string(enum_text(ending)));
+                    expected = scan.first_meeting(target, *plain, ending_cents);
+                }
+                if (!result.sales_gross) {
+                    // No price: only the rounding room near the highest
+                    // figure, or a goal no scanned price reaches.
+                    if (result.message == TOO_CLOSE) {
+                        ++too_close;
+                        EXPECT_NE(target.kind, TargetKind::PROFIT_EUR);
+                    } else {
+                        EXPECT_FALSE(expected) << result.message;
+                    }
+                    continue;
+                }
+                ++answered;
+                const std::int64_t answer = cents_of(*result.sales_gross);
+                if (expected) {
+                    EXPECT_EQ(answer, *expected);
+                } else {
+                    // Beyond the scanned prices: the solver's answer still
+                    // reaches the goal.
+                    EXPECT_GT(answer, scan.limit());
+                    EXPECT_TRUE(reaches(scan.input, answer, target));
+                }
+            }
+        }
+    }
+    // Most of the goals, those a hundredth below the highest figure
+    // included, get their price; only the very top is left to the rounding.
+    RecordProperty("most_calculations", std::to_string(most_calculations));
+    std::cout << "answered " << answered << ", too close " << too_close << ", most calculations "
+              << most_calculations << "\n";
+    EXPECT_GT(answered, 4 * too_close);
+}
+
+// The worked examples with margin and markup goals at and just below the
+// figure of the highest price, where the line of the figure is nearly flat
+// and a scan of cents would run for millions of them.
+TEST(TargetPriceHardCases, GoalsAtTheHighestFiguresStayWithinTheBudget) {
+    std::int64_t most_calculations = 0;
+    for (const ExampleCase& example : example_cases()) {
+        const CalculationResult top = at(example.input, TARGET_PRICE_MAXIMUM);
+        for (const TargetKind kind : {TargetKind::MARGIN_PERCENT, TargetKind::MARKUP_PERCENT}) {
+            const Decimal& highest = kind == TargetKind::MARGIN_PERCENT
+                                         ? top.profit_margin_percent
+                                         : top.markup_on_total_cost_percent;
+            for (const char* below : {"0.00", "0.01", "0.02", "0.03", "0.10"}) {
+                const PriceTarget target{kind, highest - D(below)};
+                for (const PriceEnding ending : enum_members<PriceEnding>()) {
+                    SCOPED_TRACE(std::string(example.name) + ", " + std::string(enum_text(kind)) +
+                                 " " + target.value.to_string() + ", ending " +
+                                 std::string(enum_text(ending)));
+                    std::int64_t calculations = 0;
+                    const PriceCalculation counted = [&](const CalculationInput& priced) {
+                        ++calculations;
+                        return CALCULATOR.calculate(priced);
+                    };
+                    const TargetPriceResult result =
+                        solve_target_price(counted, example.input, target, ending);
+                    most_calculations = std::max(most_calculations, calculations);
+                    EXPECT_LE(calculations, 200);
+                    if (!result.sales_gross) {
+                        EXPECT_EQ(result.message, TOO_CLOSE);
+                        continue;
+                    }
+                    // A price found reaches the goal, and so does no price
+                    // just below it (with the same ending).
+                    const std::int64_t answer = cents_of(*result.sales_gross);
+                    EXPECT_TRUE(reaches(example.input, answer, target));
+                    const std::int64_t step = ending == PriceEnding::NONE ? 1 : 100;
+                    for (std::int64_t price = answer - step; price > answer - 300 * step;
+                         price -= step) {
+                        ASSERT_FALSE(reaches(example.input, price, target)) << price;
+                    }
+                }
+            }
+        }
+    }
+    std::cout << "most calculations " << most_calculations << "\n";
+}
+
+TEST(TargetPriceHardCases, EverydayGoalsNeedAFewCalculations) {
+    // The worked examples' goals: the search starts a few cents below the
+    // price and skips to it in a handful of calculations, one more for an
+    // ending.
+    for (const ExampleCase& example : example_cases()) {
+        for (const PriceTarget& target : example_targets()) {
+            for (const PriceEnding ending : enum_members<PriceEnding>()) {
+                std::int64_t calculations = 0;
+                const PriceCalculation counted = [&](const CalculationInput& priced) {
+                    ++calculations;
+                    return CALCULATOR.calculate(priced);
+                };
+                ASSERT_TRUE(solve_target_price(counted, example.input, target, ending).sales_gross);
+                EXPECT_LE(calculations, ending == PriceEnding::NONE ? 6 : 7)
+                    << example.name << ", " << enum_text(target.kind) << ", ending "
+                    << enum_text(ending);
+            }
+        }
+    }
+}
+
+// --- Asking again ------------------------------------------------------------
+
+TEST(TargetPriceMemo, SolvesAgainOnlyWhenInputGoalOrEndingChange) {
+    std::int64_t calculations = 0;
+    const PriceCalculation counted = [&](const CalculationInput& priced) {
+        ++calculations;
+        return CALCULATOR.calculate(priced);
+    };
+    const CalculationInput input = ebay_example(ProfitMode::CONSERVATIVE_CASH);
+    const PriceTarget goal{TargetKind::PROFIT_EUR, D("3.00")};
+    TargetPriceMemo memo;
+    const auto solved_again = [&](const CalculationInput& asked, const PriceTarget& target,
+                                  PriceEnding ending) {
+        const std::int64_t before = calculations;
+        const TargetPriceResult result = memo.solve(counted, asked, target, ending);
+        const TargetPriceResult fresh = solve_target_price(CALCULATOR, asked, target, ending);
+        EXPECT_EQ(result.sales_gross.has_value(), fresh.sales_gross.has_value());
+        if (result.sales_gross && fresh.sales_gross) {
+            EXPECT_TRUE(result.sales_gross->identical(*fresh.sales_gross));
+        }
+        EXPECT_EQ(result.message, fresh.message);
+        return calculations > before;
+    };
+    const CalculationInput named{.channel = input.channel, .purchase_net = input.purchase_net,
+                                 .shipping_cost = input.shipping_cost, .sales_gross = D("99.99"),
+                                 .vat_rate_percent = input.vat_rate_percent,
+                                 .shipping_charge_gross = input.shipping_charge_gross,
+                                 .platform_percent_fee = input.platform_percent_fee,
+                                 .platform_fixed_fee = input.platform_fixed_fee,
+                                 .ad_percent_fee = input.ad_percent_fee,
+                                 .ad_fixed_cost = input.ad_fixed_cost,
+                                 .ebay_profit_mode = input.ebay_profit_mode,
+                                 .product_name = "Katzenbaum", .note = "Sommer"};
+    const CalculationInput dearer = with_sales_gross(
+        CalculationInput{.channel = input.channel, .purchase_net = D("10.01"),
+                         .shipping_cost = input.shipping_cost, .sales_gross = input.sales_gross,
+                         .vat_rate_percent = input.vat_rate_percent,
+                         .shipping_charge_gross = input.shipping_charge_gross,
+                         .platform_percent_fee = input.platform_percent_fee,
+                         .platform_fixed_fee = input.platform_fixed_fee,
+                         .ad_percent_fee = input.ad_percent_fee,
+                         .ad_fixed_cost = input.ad_fixed_cost,
+                         .ebay_profit_mode = input.ebay_profit_mode},
+        input.sales_gross);
+
+    EXPECT_TRUE(solved_again(input, goal, PriceEnding::NONE));
+    // Sales price, name and note do not count.
+    EXPECT_FALSE(solved_again(with_sales_gross(input, D("12.34")), goal, PriceEnding::NONE));
+    EXPECT_FALSE(solved_again(named, goal, PriceEnding::NONE));
+    // Goal, ending and every other field do.
+    EXPECT_TRUE(solved_again(input, {TargetKind::PROFIT_EUR, D("3.01")}, PriceEnding::NONE));
+    EXPECT_TRUE(solved_again(input, {TargetKind::MARGIN_PERCENT, D("3.01")}, PriceEnding::NONE));
+    EXPECT_TRUE(solved_again(input, {TargetKind::MARGIN_PERCENT, D("3.01")}, PriceEnding::CENTS_95));
+    EXPECT_FALSE(solved_again(input, {TargetKind::MARGIN_PERCENT, D("3.01")}, PriceEnding::CENTS_95));
+    EXPECT_TRUE(solved_again(dearer, {TargetKind::MARGIN_PERCENT, D("3.01")}, PriceEnding::CENTS_95));
+    // A rejected input costs no calculation; its reason comes back as a
+    // fresh solve gives it, and the next valid input is solved anew.
+    const CalculationInput rejected{.channel = Channel::SHOP, .purchase_net = D("-1.00"),
+                                    .shipping_cost = D("0.00"), .sales_gross = D("19.90"),
+                                    .vat_rate_percent = D("19.00")};
+    EXPECT_FALSE(solved_again(rejected, goal, PriceEnding::NONE));
+    EXPECT_FALSE(memo.solve(counted, rejected, goal).sales_gross);
+    EXPECT_TRUE(solved_again(input, goal, PriceEnding::NONE));
 }
 
 // --- Random inputs -----------------------------------------------------------
