@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "domain/returns.h"
+
 namespace gewinnrechner {
 
 const Decimal MONEY_QUANTIZER = Decimal::parse("0.01");
@@ -10,7 +12,7 @@ const Decimal PERCENT_QUANTIZER = Decimal::parse("0.01");
 const Decimal HUNDRED{100};
 const Decimal ONE{1};
 
-const std::array<FieldLabel, 15> FIELD_LABELS{{
+const std::array<FieldLabel, 19> FIELD_LABELS{{
     {"purchase_net", "Einkauf netto", &CalculationInput::purchase_net},
     {"shipping_cost", "Versandkosten", &CalculationInput::shipping_cost},
     {"sales_gross", "Verkaufspreis brutto", &CalculationInput::sales_gross},
@@ -32,6 +34,11 @@ const std::array<FieldLabel, 15> FIELD_LABELS{{
      &CalculationInput::amazon_fba_additional_cost_net},
     {"amazon_preparation_cost_net", "Vorbereitungs- und Verpackungskosten netto",
      &CalculationInput::amazon_preparation_cost_net},
+    {"fee_vat_rate_percent", "Umsatzsteuer auf Gebühren", &CalculationInput::fee_vat_rate_percent},
+    {"return_rate_percent", "Retourenquote in Prozent", &CalculationInput::return_rate_percent},
+    {"unsellable_return_percent", "Unverkäuflicher Anteil in Prozent",
+     &CalculationInput::unsellable_return_percent},
+    {"return_cost", "Kosten je Retoure", &CalculationInput::return_cost},
 }};
 
 std::string_view field_label(std::string_view field) {
@@ -204,10 +211,15 @@ void ProfitCalculator::validate(const CalculationInput& input) const {
     if (input.vat_rate_percent < Decimal(0) || input.vat_rate_percent >= HUNDRED) {
         messages.push_back("Die Umsatzsteuer muss zwischen 0 und 99,99 Prozent liegen.");
     }
+    if (input.fee_vat_rate_percent < Decimal(0) || input.fee_vat_rate_percent >= HUNDRED) {
+        messages.push_back("Die Umsatzsteuer auf Gebühren muss zwischen 0 und 99,99 Prozent liegen.");
+    }
     const std::pair<const char*, const Decimal*> percentages[] = {
         {"PayPal-Gebühr in Prozent", &input.paypal_percent_fee},
         {"Plattformgebühr in Prozent", &input.platform_percent_fee},
         {"Werbekosten in Prozent", &input.ad_percent_fee},
+        {"Retourenquote in Prozent", &input.return_rate_percent},
+        {"Unverkäuflicher Anteil in Prozent", &input.unsellable_return_percent},
     };
     for (const auto& [label, value] : percentages) {
         if (*value > HUNDRED) {
@@ -222,9 +234,12 @@ CalculationResult ProfitCalculator::calculate(const CalculationInput& input) con
     const bool shop = input.channel == Channel::SHOP;
     const bool ebay = input.channel == Channel::EBAY;
     const bool amazon = input.channel == Channel::AMAZON;
+    // A small business charges no VAT on its sales and cannot deduct the VAT
+    // it pays on fees, advertising and FBA fees: those are costs.
+    const bool small_business = input.tax_status == TaxStatus::SMALL_BUSINESS;
     const Decimal& zero = ZERO_MONEY;
 
-    const Decimal vat_rate = input.vat_rate_percent / HUNDRED;
+    const Decimal vat_rate = small_business ? Decimal() : input.vat_rate_percent / HUNDRED;
     const Decimal vat_divisor = ONE + vat_rate;
     const Decimal sales_gross_total = round_money(input.sales_gross + input.shipping_charge_gross);
     const Decimal sales_net = round_money(sales_gross_total / vat_divisor);
@@ -246,26 +261,38 @@ CalculationResult ProfitCalculator::calculate(const CalculationInput& input) con
         round_money(platform_fee_basis * percent_to_fraction(percent_fee));
     const Decimal platform_fixed_fee_value = shop ? input.paypal_fixed_fee : input.platform_fixed_fee;
     const Decimal platform_total_fee = round_money(platform_percent_fee_value + platform_fixed_fee_value);
-    const Decimal marketplace_fee_vat = shop ? zero : round_money(platform_total_fee * vat_rate);
+    // eBay and Amazon charge VAT on their services at the fee VAT rate,
+    // whatever the article's own rate; the PayPal fee carries none.
+    const Decimal fee_vat_rate = percent_to_fraction(input.fee_vat_rate_percent);
+    const Decimal marketplace_fee_vat = shop ? zero : round_money(platform_total_fee * fee_vat_rate);
     const Decimal marketplace_fee_gross = round_money(platform_total_fee + marketplace_fee_vat);
 
     const Decimal ad_rate = shop ? zero : percent_to_fraction(input.ad_percent_fee);
     const Decimal ad_percent_fee_value = round_money(sales_net * ad_rate);
     const Decimal ad_fixed = shop ? zero : input.ad_fixed_cost;
-    const Decimal ad_total_cost = round_money(ad_percent_fee_value + ad_fixed);
+    const Decimal ad_vat =
+        small_business && !shop ? round_money((ad_percent_fee_value + ad_fixed) * fee_vat_rate) : zero;
+    const Decimal ad_total_cost = round_money(ad_percent_fee_value + ad_fixed + ad_vat);
 
     const bool fba = amazon && input.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA;
     const Decimal shipping_cost_value = fba ? zero : input.shipping_cost;
-    const Decimal amazon_fba_cost_total =
-        fba ? round_money(input.amazon_fba_fulfillment_fee_net + input.amazon_fba_storage_cost_net +
-                          input.amazon_fba_additional_cost_net + input.amazon_preparation_cost_net)
-            : zero;
-
-    Decimal fee_cost_for_profit = platform_total_fee;
-    if ((ebay && input.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
-        (amazon && input.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH)) {
-        fee_cost_for_profit = marketplace_fee_gross;
+    Decimal amazon_fba_vat = zero;
+    Decimal amazon_fba_cost_total = zero;
+    if (fba) {
+        // Amazon's own FBA fees carry VAT; the seller's preparation does not.
+        const Decimal amazon_fees = input.amazon_fba_fulfillment_fee_net +
+                                    input.amazon_fba_storage_cost_net +
+                                    input.amazon_fba_additional_cost_net;
+        if (small_business) amazon_fba_vat = round_money(amazon_fees * fee_vat_rate);
+        amazon_fba_cost_total =
+            round_money(amazon_fees + input.amazon_preparation_cost_net + amazon_fba_vat);
     }
+
+    const bool fee_vat_is_cost =
+        !shop && (small_business ||
+                  (ebay && input.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
+                  (amazon && input.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH));
+    const Decimal& fee_cost_for_profit = fee_vat_is_cost ? marketplace_fee_gross : platform_total_fee;
 
     const Decimal total_cost = round_money(input.purchase_net + shipping_cost_value +
                                            amazon_fba_cost_total + fee_cost_for_profit +
@@ -275,6 +302,22 @@ CalculationResult ProfitCalculator::calculate(const CalculationInput& input) con
         sales_net == Decimal(0) ? Decimal() : round_percent((profit_eur / sales_net) * HUNDRED);
     const Decimal markup_on_total_cost_percent =
         total_cost == Decimal(0) ? Decimal() : round_percent((profit_eur / total_cost) * HUNDRED);
+
+    const ReturnFigures returns = return_figures(
+        input, OrderFigures{
+                   .sales_net = sales_net,
+                   .total_cost = total_cost,
+                   .profit_eur = profit_eur,
+                   .profit_margin_percent = profit_margin_percent,
+                   .markup_on_total_cost_percent = markup_on_total_cost_percent,
+                   .shipping_cost_value = shipping_cost_value,
+                   .amazon_fba_cost_total = amazon_fba_cost_total,
+                   .platform_fixed_fee_value = platform_fixed_fee_value,
+                   .platform_total_fee = platform_total_fee,
+                   .ad_total_cost = ad_total_cost,
+                   .fee_vat_rate = fee_vat_rate,
+                   .fee_vat_is_cost = fee_vat_is_cost,
+               });
 
     return CalculationResult{
         .sales_gross_total = sales_gross_total,
@@ -298,6 +341,12 @@ CalculationResult ProfitCalculator::calculate(const CalculationInput& input) con
         .goods_net = goods_net,
         .shipping_charge_net = shipping_charge_net,
         .shipping_surplus_net = shipping_surplus_net,
+        .ad_vat = ad_vat,
+        .amazon_fba_vat = amazon_fba_vat,
+        .return_loss = returns.return_loss,
+        .expected_profit_eur = returns.expected_profit_eur,
+        .expected_margin_percent = returns.expected_margin_percent,
+        .expected_markup_on_total_cost_percent = returns.expected_markup_on_total_cost_percent,
     };
 }
 

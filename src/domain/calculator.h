@@ -28,8 +28,8 @@ struct FieldLabel {
     const Decimal CalculationInput::*member;
 };
 
-// The fifteen numeric fields of CalculationInput in field order.
-extern const std::array<FieldLabel, 15> FIELD_LABELS;
+// The nineteen numeric fields of CalculationInput in field order.
+extern const std::array<FieldLabel, 19> FIELD_LABELS;
 
 // The German label of a numeric field ("sales_gross" gives "Verkaufspreis
 // brutto"); empty for any other name.

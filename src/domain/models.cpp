@@ -82,7 +82,11 @@ bool operator==(const CalculationInput& a, const CalculationInput& b) {
            a.amazon_fba_storage_cost_net.identical(b.amazon_fba_storage_cost_net) &&
            a.amazon_fba_additional_cost_net.identical(b.amazon_fba_additional_cost_net) &&
            a.amazon_preparation_cost_net.identical(b.amazon_preparation_cost_net) &&
-           a.product_name == b.product_name && a.note == b.note;
+           a.product_name == b.product_name && a.note == b.note && a.tax_status == b.tax_status &&
+           a.fee_vat_rate_percent.identical(b.fee_vat_rate_percent) &&
+           a.return_rate_percent.identical(b.return_rate_percent) &&
+           a.unsellable_return_percent.identical(b.unsellable_return_percent) &&
+           a.return_cost.identical(b.return_cost);
 }
 
 bool operator==(const CalculationResult& a, const CalculationResult& b) {
@@ -104,7 +108,13 @@ bool operator==(const CalculationResult& a, const CalculationResult& b) {
            a.amazon_fee_gross.identical(b.amazon_fee_gross) &&
            a.goods_net.identical(b.goods_net) &&
            a.shipping_charge_net.identical(b.shipping_charge_net) &&
-           a.shipping_surplus_net.identical(b.shipping_surplus_net);
+           a.shipping_surplus_net.identical(b.shipping_surplus_net) &&
+           a.ad_vat.identical(b.ad_vat) && a.amazon_fba_vat.identical(b.amazon_fba_vat) &&
+           a.return_loss.identical(b.return_loss) &&
+           a.expected_profit_eur.identical(b.expected_profit_eur) &&
+           a.expected_margin_percent.identical(b.expected_margin_percent) &&
+           a.expected_markup_on_total_cost_percent.identical(
+               b.expected_markup_on_total_cost_percent);
 }
 
 bool operator==(const Preset& a, const Preset& b) {

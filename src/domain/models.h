@@ -28,6 +28,9 @@ using EbayProfitMode = ProfitMode;
 using AmazonProfitMode = ProfitMode;
 enum class AmazonFulfillmentMode { FBM, FBA };
 enum class AmazonFeeBasisMode { GROSS_TRANSACTION, NET_SALES };
+// Whether the seller charges VAT on sales (STANDARD) or is a small business
+// that charges none and cannot deduct the VAT it pays (SMALL_BUSINESS).
+enum class TaxStatus { STANDARD, SMALL_BUSINESS };
 
 // A text that is not one of an enumeration's values.
 class EnumValueError : public std::invalid_argument {
@@ -90,6 +93,15 @@ struct EnumValues<AmazonFeeBasisMode> {
     static constexpr std::array<std::pair<AmazonFeeBasisMode, std::string_view>, 2> VALUES{{
         {AmazonFeeBasisMode::GROSS_TRANSACTION, "gross_transaction"},
         {AmazonFeeBasisMode::NET_SALES, "net_sales"},
+    }};
+};
+
+template <>
+struct EnumValues<TaxStatus> {
+    static constexpr std::string_view NAME = "TaxStatus";
+    static constexpr std::array<std::pair<TaxStatus, std::string_view>, 2> VALUES{{
+        {TaxStatus::STANDARD, "standard"},
+        {TaxStatus::SMALL_BUSINESS, "small_business"},
     }};
 };
 
@@ -192,6 +204,11 @@ inline constexpr LabelTable<AmazonFeeBasisMode, 2> AMAZON_FEE_BASIS_MODE_LABELS{
     {AmazonFeeBasisMode::NET_SALES, "Netto Verkaufserlös"},
 }}};
 
+inline constexpr LabelTable<TaxStatus, 2> TAX_STATUS_LABELS{{{
+    {TaxStatus::STANDARD, "Regelbesteuerung"},
+    {TaxStatus::SMALL_BUSINESS, "Kleinunternehmer (§ 19 UStG)"},
+}}};
+
 // ---------------------------------------------------------------------------
 // Local date and time without time zone, to the second.
 
@@ -244,6 +261,15 @@ struct CalculationInput {
     const Decimal amazon_preparation_cost_net{};
     const std::string product_name{};
     const std::string note{};
+    const TaxStatus tax_status = TaxStatus::STANDARD;
+    // VAT charged on marketplace fees, advertising and FBA fees, whatever
+    // the article's own rate.
+    const Decimal fee_vat_rate_percent = Decimal::from_parts(false, 1900, -2);
+    // Share of orders returned, and of the returned articles that cannot be
+    // sold again; what one return costs besides.
+    const Decimal return_rate_percent = Decimal::from_parts(false, 0, -2);
+    const Decimal unsellable_return_percent = Decimal::from_parts(false, 0, -2);
+    const Decimal return_cost = Decimal::from_parts(false, 0, -2);
 
     // Equal in every field, decimals with the same scale and sign.
     friend bool operator==(const CalculationInput& a, const CalculationInput& b);
@@ -270,6 +296,15 @@ struct CalculationResult {
     const Decimal goods_net{};
     const Decimal shipping_charge_net{};
     const Decimal shipping_surplus_net{};
+    // VAT paid on advertising and FBA fees where it is a cost.
+    const Decimal ad_vat{};
+    const Decimal amazon_fba_vat{};
+    // What one returned order loses, and the figures expected over all
+    // orders with the return rate.
+    const Decimal return_loss{};
+    const Decimal expected_profit_eur{};
+    const Decimal expected_margin_percent{};
+    const Decimal expected_markup_on_total_cost_percent{};
 
     friend bool operator==(const CalculationResult& a, const CalculationResult& b);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/formatting.h"
+#include "domain/returns.h"
 
 // How the search works. With every input field fixed but the sales price s,
 // each figure of the calculation is a rounded linear function of x = s +
@@ -20,7 +21,12 @@
 //   margin  >= g:  N * (1 - m) - C, m = (g - 0.005) / 100
 //   markup  >= g:  N - (1 + m) * C
 // The rounded margin and markup can reach g only when the unrounded ratio is
-// at least g - 0.005, so the last two are necessary conditions. Q's line plus
+// at least g - 0.005, so the last two are necessary conditions.
+// With returns at a rate q the goal is judged on the expected profit
+// E = (1 - q) * (N - C) - q * L, where L, the loss of one return, is bounded
+// below by a line of its own (Amazon's kept fee, which is capped, by zero):
+//   profit  >= g:  E - g,   margin >= g:  E - m * N,   markup >= g:  E - m * C
+// which without returns are the three lines above. Q's line plus
 // its slack is an upper bound of Q; below the price where that bound turns
 // negative no price can reach the goal.
 //
@@ -78,6 +84,15 @@ const std::string MARKUP_LIMIT_MESSAGE =
     "hohen Aufschlag zu.";
 const std::string NO_COST_MESSAGE =
     "Ohne Kosten gibt es keinen Aufschlag auf Kosten, daher erreicht kein Preis dieses Ziel.";
+const std::string RETURNS_MESSAGE =
+    "Kein Preis erreicht das Ziel: Bei dieser Retourenquote wächst der erwartete Gewinn nicht mit "
+    "dem Preis.";
+const std::string RETURNS_MARGIN_LIMIT_MESSAGE =
+    "Diese Gewinnmarge erreicht kein Preis: Gebühren und Werbekosten in Prozent und die Retouren "
+    "lassen keine so hohe Marge zu.";
+const std::string RETURNS_MARKUP_LIMIT_MESSAGE =
+    "Diesen Aufschlag erreicht kein Preis: Gebühren und Werbekosten in Prozent und die Retouren "
+    "lassen keinen so hohen Aufschlag zu.";
 const std::string TOO_CLOSE_MESSAGE =
     "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass sich "
     "kein centgenauer Zielpreis bestimmen lässt.";
@@ -118,16 +133,28 @@ struct GoalModel {
     Real slope = 0;
     Real slack = 0;
     Real profit_slope = 0;  // what one more euro of x adds to the profit line
+    Real expected_profit_slope = 0;  // the same for the expected profit
+    bool returns = false;
 };
 
-GoalModel goal_model(const CalculationInput& in, const PriceTarget& target) {
+// How the fee Amazon keeps of a return, a share of its fee up to a cap, is
+// bounded below: by the share of the fee's line, or by the cap. The smaller
+// of the two is a lower bound, so a goal can be reached only where one of the
+// two models allows it.
+enum class KeptFeeBound { SHARE, CAP };
+
+GoalModel goal_model(const CalculationInput& in, const PriceTarget& target,
+                     KeptFeeBound kept_fee_bound = KeptFeeBound::SHARE) {
     const bool shop = in.channel == Channel::SHOP;
     const bool ebay = in.channel == Channel::EBAY;
     const bool amazon = in.channel == Channel::AMAZON;
+    const bool small_business = in.tax_status == TaxStatus::SMALL_BUSINESS;
     const Real h = HALF_CENT;
 
     GoalModel model;
-    const Real r = 1.0L + real(in.vat_rate_percent) / 100.0L;
+    const Real r = small_business ? 1.0L : 1.0L + real(in.vat_rate_percent) / 100.0L;
+    const Real fee_vat = real(in.fee_vat_rate_percent) / 100.0L;
+    const Decimal fee_vat_rate = percent_to_fraction(in.fee_vat_rate_percent);
     model.charge = real(in.shipping_charge_gross);
     const Real slack_gross = rounding_slack(in.shipping_charge_gross);
     const Real slack_net = slack_gross / r + h;
@@ -142,29 +169,75 @@ GoalModel goal_model(const CalculationInput& in, const PriceTarget& target) {
     const Real f = real(fixed);
     const Real slack_percent_fee = percent.is_zero() ? 0.0L : p * slack_basis + h;
     const Real slack_total_fee = slack_percent_fee + rounding_slack(fixed);
-    const bool gross_fee = (ebay && in.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
-                           (amazon && in.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH);
-    const Real w = gross_fee ? r : 1.0L;
+    const bool gross_fee = !shop && (small_business ||
+                                     (ebay && in.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
+                                     (amazon && in.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH));
+    const Real w = gross_fee ? 1.0L + fee_vat : 1.0L;
     // The fee's VAT is one more rounding; fee plus VAT add up exactly.
-    const Real slack_fee = gross_fee ? r * slack_total_fee + h : slack_total_fee;
+    const Real slack_fee = gross_fee ? w * slack_total_fee + h : slack_total_fee;
 
+    // A small business pays VAT on its advertising too: one more rounding.
+    const bool ad_with_vat = small_business && !shop;
+    const Real ad_w = ad_with_vat ? 1.0L + fee_vat : 1.0L;
     const Decimal& ad_percent = shop ? zero_money() : in.ad_percent_fee;
     const Decimal& ad_fixed = shop ? zero_money() : in.ad_fixed_cost;
     const Real a = real(ad_percent) / 100.0L;
     const Real af = real(ad_fixed);
-    const Real slack_ad =
-        (ad_percent.is_zero() ? 0.0L : a * slack_net + h) + rounding_slack(ad_fixed);
+    const Real slack_ad = ad_w * (ad_percent.is_zero() ? 0.0L : a * slack_net + h) +
+                          rounding_slack(ad_fixed) + (ad_with_vat ? h : 0.0L);
 
     const bool fba = amazon && in.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA;
-    const Decimal fba_total =
-        fba ? round_money(in.amazon_fba_fulfillment_fee_net + in.amazon_fba_storage_cost_net +
-                          in.amazon_fba_additional_cost_net + in.amazon_preparation_cost_net)
-            : zero_money();
-    const Decimal fixed_cost =
-        in.purchase_net + (fba ? zero_money() : in.shipping_cost) + fba_total;
-    const Real k0 = real(fixed_cost) + w * f + af;
-    const Real k1 = w * p * basis_share + a / r;
+    Decimal fba_total = zero_money();
+    if (fba) {
+        const Decimal amazon_fees = in.amazon_fba_fulfillment_fee_net + in.amazon_fba_storage_cost_net +
+                                    in.amazon_fba_additional_cost_net;
+        const Decimal fba_vat = small_business ? round_money(amazon_fees * fee_vat_rate) : zero_money();
+        fba_total = round_money(amazon_fees + in.amazon_preparation_cost_net + fba_vat);
+    }
+    const Decimal shipping_value = fba ? zero_money() : in.shipping_cost;
+    const Decimal fixed_cost = in.purchase_net + shipping_value + fba_total;
+    const Real k0 = real(fixed_cost) + w * f + ad_w * af;
+    const Real k1 = w * p * basis_share + ad_w * a / r;
     const Real slack_cost = slack_fee + slack_ad + rounding_slack(fixed_cost);
+
+    // The loss of one return, bounded below by l0 + l1 * x - slack_loss.
+    const Real q = real(in.return_rate_percent) / 100.0L;
+    model.returns = q > 0;
+    Real l0 = 0.0L;
+    Real l1 = 0.0L;
+    Real slack_loss = 0.0L;
+    if (model.returns) {
+        Decimal loss_fixed = shipping_value + fba_total + in.return_cost +
+                             round_money(percent_to_fraction(in.unsellable_return_percent) * in.purchase_net);
+        if (!amazon) {
+            // The kept fixed fee, with its VAT where that is a cost.
+            loss_fixed = loss_fixed + fixed;
+            if (gross_fee) loss_fixed = loss_fixed + round_money(fixed * fee_vat_rate);
+        }
+        if (ebay) {
+            loss_fixed = loss_fixed + in.ad_fixed_cost;
+            if (small_business) loss_fixed = loss_fixed + round_money(in.ad_fixed_cost * fee_vat_rate);
+        }
+        l0 = real(loss_fixed);
+        slack_loss = h;
+        if (amazon) {
+            // All the advertising, and the kept fee with its VAT where that
+            // is a cost.
+            l0 += ad_w * af;
+            l1 = ad_w * a / r;
+            slack_loss += slack_ad;
+            const Real share = real(AMAZON_KEPT_FEE_SHARE);
+            const Real kept_w = gross_fee ? 1.0L + fee_vat : 1.0L;
+            if (kept_fee_bound == KeptFeeBound::SHARE) {
+                l0 += kept_w * share * f;
+                l1 += kept_w * share * p * basis_share;
+                slack_loss += kept_w * (share * slack_total_fee + h);
+            } else {
+                l0 += kept_w * real(AMAZON_KEPT_FEE_CAP);
+            }
+            if (gross_fee) slack_loss += h;
+        }
+    }
 
     // The figures have two places: reaching the goal means reaching it
     // rounded up to whole cents (or hundredths of a per cent).
@@ -172,29 +245,33 @@ GoalModel goal_model(const CalculationInput& in, const PriceTarget& target) {
     // The margin or markup the unrounded ratio must at least reach, a little
     // lower still for the calculator's 28-digit quotient.
     const Real ratio = (goal - h) / 100.0L - 1e-18L * (1.0L + std::fabs(goal));
-    Real c_net = 1.0L;
-    Real c_cost = 1.0L;
+    const Real kept = 1.0L - q;  // the share of orders not returned
+    Real c_net = kept;
+    Real c_cost = kept;
     Real constant = 0.0L;
     switch (target.kind) {
         case TargetKind::PROFIT_EUR:
             constant = goal;
             break;
         case TargetKind::MARGIN_PERCENT:
-            c_net = 1.0L - ratio;
+            c_net = kept - ratio;
             break;
         case TargetKind::MARKUP_PERCENT:
-            c_cost = 1.0L + ratio;
+            c_cost = kept + ratio;
             break;
     }
-    model.q0 = -c_cost * k0 - constant;
-    model.slope = c_net / r - c_cost * k1;
+    model.q0 = -c_cost * k0 - q * l0 - constant;
+    model.slope = c_net / r - c_cost * k1 - q * l1;
     model.profit_slope = 1.0L / r - k1;
+    model.expected_profit_slope = kept * model.profit_slope - q * l1;
     // Room for the long double arithmetic itself, far above its real error.
     const Real largest_x = static_cast<Real>(MAX_CENTS) / 100.0L + std::fabs(model.charge);
     const Real magnitude = 1.0L + std::fabs(c_net) * largest_x / r +
                            std::fabs(c_cost) * (std::fabs(k0) + largest_x * std::fabs(k1)) +
-                           std::fabs(constant);
-    model.slack = std::fabs(c_net) * slack_net + std::fabs(c_cost) * slack_cost + 1e-12L * magnitude;
+                           q * (l0 + largest_x * l1) + std::fabs(constant);
+    // The expected profit is rounded once more.
+    model.slack = std::fabs(c_net) * slack_net + std::fabs(c_cost) * slack_cost + q * slack_loss +
+                  (model.returns ? h : 0.0L) + 1e-12L * magnitude;
     return model;
 }
 
@@ -226,6 +303,31 @@ std::int64_t last_candidate(const GoalModel& model) {
     return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(cents)) + 1);
 }
 
+// The goal's models: for Amazon with returns one per bound of the kept fee.
+std::vector<GoalModel> goal_models(const CalculationInput& in, const PriceTarget& target) {
+    std::vector<GoalModel> models{goal_model(in, target)};
+    if (models.front().returns && in.channel == Channel::AMAZON) {
+        models.push_back(goal_model(in, target, KeptFeeBound::CAP));
+    }
+    return models;
+}
+
+// The first cent that one of the models allows.
+std::optional<std::int64_t> first_candidate(const std::vector<GoalModel>& models) {
+    std::optional<std::int64_t> first;
+    for (const GoalModel& model : models) {
+        const std::optional<std::int64_t> own = first_candidate(model);
+        if (own && (!first || *own < *first)) first = own;
+    }
+    return first;
+}
+
+std::int64_t last_candidate(const std::vector<GoalModel>& models) {
+    std::int64_t last = 0;
+    for (const GoalModel& model : models) last = std::max(last, last_candidate(model));
+    return last;
+}
+
 std::string validation_message(const ValidationError& error) {
     std::string text = INVALID_INPUT_MESSAGE;
     for (const std::string& message : error.messages()) text += " " + message;
@@ -236,7 +338,11 @@ std::string validation_message(const ValidationError& error) {
 std::string unreachable_message(const GoalModel& model, const PriceTarget& target) {
     if (model.slope > 0) return above_maximum_message();
     if (model.profit_slope <= 0) return PERCENTAGES_MESSAGE;
-    return target.kind == TargetKind::MARKUP_PERCENT ? MARKUP_LIMIT_MESSAGE : MARGIN_LIMIT_MESSAGE;
+    if (model.expected_profit_slope <= 0) return RETURNS_MESSAGE;
+    if (target.kind == TargetKind::MARKUP_PERCENT) {
+        return model.returns ? RETURNS_MARKUP_LIMIT_MESSAGE : MARKUP_LIMIT_MESSAGE;
+    }
+    return model.returns ? RETURNS_MARGIN_LIMIT_MESSAGE : MARGIN_LIMIT_MESSAGE;
 }
 
 // The figures a goal is judged on: the profit with the two bases of its
@@ -250,9 +356,10 @@ struct JudgedFigures {
     const Decimal& markup_percent;
 };
 
+// The expected figures: without returns they are the plain ones.
 JudgedFigures judged_figures(const CalculationResult& result) {
-    return {result.profit_eur, result.sales_net, result.total_cost, result.profit_margin_percent,
-            result.markup_on_total_cost_percent};
+    return {result.expected_profit_eur, result.sales_net, result.total_cost,
+            result.expected_margin_percent, result.expected_markup_on_total_cost_percent};
 }
 
 // How far a price that misses the goal lets the search skip. For a judged
@@ -296,8 +403,10 @@ public:
                     const Real percent =
                         real(shop ? in.paypal_percent_fee : in.platform_percent_fee) +
                         (shop ? 0.0L : real(in.ad_percent_fee));
-                    const Real cost_per_euro =
-                        percent / 100.0L * (1.0L + real(in.vat_rate_percent) / 100.0L);
+                    // The larger of the two VAT rates covers the fee's VAT
+                    // and the advertising on net sales alike.
+                    const Real vat = std::max(real(in.vat_rate_percent), real(in.fee_vat_rate_percent));
+                    const Real cost_per_euro = percent / 100.0L * (1.0L + vat / 100.0L);
                     _rise_per_euro += -_goal * cost_per_euro;
                     _slack = -_goal * 10.0L * CENT;
                 }
@@ -406,6 +515,17 @@ private:
     std::int64_t _last_cents = 0;
 };
 
+// With returns the expected profit can be negative where the total cost is
+// still zero, but the markup is then zero, and a markup goal of zero or less
+// is reached. The total cost never falls as the price rises: when the first
+// cent has a cost, every price has one, and the goal line holds.
+template <class ResultAtFirstCent>
+bool zero_cost_meets_markup(const GoalModel& model, const PriceTarget& target,
+                            ResultAtFirstCent&& result_at_first_cent) {
+    return model.returns && target.kind == TargetKind::MARKUP_PERCENT &&
+           target.value <= Decimal(0) && result_at_first_cent().total_cost == Decimal(0);
+}
+
 TargetPriceResult no_price(std::string message) { return {std::nullopt, std::move(message)}; }
 
 CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sales_gross,
@@ -450,6 +570,11 @@ CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sal
         .amazon_preparation_cost_net = in.amazon_preparation_cost_net,
         .product_name = with_texts ? in.product_name : std::string(),
         .note = with_texts ? in.note : std::string(),
+        .tax_status = in.tax_status,
+        .fee_vat_rate_percent = in.fee_vat_rate_percent,
+        .return_rate_percent = in.return_rate_percent,
+        .unsellable_return_percent = in.unsellable_return_percent,
+        .return_cost = in.return_cost,
     };
 }
 
@@ -476,7 +601,13 @@ std::optional<Decimal> target_price_lower_bound(const CalculationInput& input,
         return std::nullopt;
     }
     if (target.kind == TargetKind::MARGIN_PERCENT && target.value > HUNDRED) return std::nullopt;
-    const std::optional<std::int64_t> first = first_candidate(goal_model(input, target));
+    const std::vector<GoalModel> models = goal_models(input, target);
+    if (zero_cost_meets_markup(models.front(), target, [&] {
+            return ProfitCalculator().calculate(with_sales_gross(input, price_of(1)));
+        })) {
+        return price_of(1);
+    }
+    const std::optional<std::int64_t> first = first_candidate(models);
     if (!first || *first > MAX_CENTS) return std::nullopt;
     return price_of(*first);
 }
@@ -509,13 +640,18 @@ TargetPriceResult solve_target_price(const PriceCalculation& calculate,
         return no_price(MARGIN_OVER_100_MESSAGE);
     }
 
-    const GoalModel model = goal_model(bare, target);
-    const std::optional<std::int64_t> first = first_candidate(model);
+    const std::vector<GoalModel> models = goal_models(bare, target);
+    // The last model describes the high prices that decide why none reaches the goal.
+    const GoalModel& model = models.back();
+    PriceSearch search(calculate, bare, target);
+    if (zero_cost_meets_markup(model, target, [&] { return *search.result_at(1); })) {
+        return {price_of(1), {}};
+    }
+    const std::optional<std::int64_t> first = first_candidate(models);
     if (!first) return no_price(unreachable_message(model, target));
     if (*first > MAX_CENTS) return no_price(above_maximum_message());
     std::int64_t start = *first;
-    const std::int64_t end = last_candidate(model);
-    PriceSearch search(calculate, bare, target);
+    const std::int64_t end = last_candidate(models);
 
     // The markup stays zero while the total cost is zero, and the total cost
     // never falls as the price rises: a positive markup goal starts where the

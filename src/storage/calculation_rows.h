@@ -61,9 +61,20 @@ enum class CalculationField : std::size_t {
     PROFIT_EUR,
     PROFIT_MARGIN_PERCENT,
     MARKUP_ON_TOTAL_COST_PERCENT,
+    TAX_STATUS,
+    FEE_VAT_RATE_PERCENT,
+    RETURN_RATE_PERCENT,
+    UNSELLABLE_RETURN_PERCENT,
+    RETURN_COST,
+    AD_VAT,
+    AMAZON_FBA_VAT,
+    RETURN_LOSS,
+    EXPECTED_PROFIT_EUR,
+    EXPECTED_MARGIN_PERCENT,
+    EXPECTED_MARKUP_ON_TOTAL_COST_PERCENT,
 };
 
-inline constexpr std::size_t CALCULATION_FIELD_COUNT = 42;
+inline constexpr std::size_t CALCULATION_FIELD_COUNT = 53;
 
 inline constexpr std::array<std::string_view, CALCULATION_FIELD_COUNT> CALCULATION_COLUMN_NAMES{
     "id",
@@ -108,6 +119,17 @@ inline constexpr std::array<std::string_view, CALCULATION_FIELD_COUNT> CALCULATI
     "profit_eur",
     "profit_margin_percent",
     "markup_on_total_cost_percent",
+    "tax_status",
+    "fee_vat_rate_percent",
+    "return_rate_percent",
+    "unsellable_return_percent",
+    "return_cost",
+    "ad_vat",
+    "amazon_fba_vat",
+    "return_loss",
+    "expected_profit_eur",
+    "expected_margin_percent",
+    "expected_markup_on_total_cost_percent",
 };
 
 // The texts of one row, by field. A column the row lacks has no text

@@ -7,7 +7,7 @@ namespace gewinnrechner {
 
 namespace {
 
-constexpr std::array<std::string_view, 42> CSV_HEADERS{
+constexpr std::array<std::string_view, 53> CSV_HEADERS{
     "Zeitpunkt",
     "Produkt",
     "Kanal",
@@ -50,6 +50,17 @@ constexpr std::array<std::string_view, 42> CSV_HEADERS{
     "Gewinnmarge in %",
     "Aufschlag auf Gesamtkosten in %",
     "Notiz",
+    "Besteuerung",
+    "USt auf Gebühren in %",
+    "Werbekosten USt",
+    "FBA-Gebühren USt",
+    "Retourenquote in %",
+    "Unverkäuflicher Anteil in %",
+    "Kosten je Retoure",
+    "Verlust je Retoure",
+    "Erwarteter Gewinn in €",
+    "Erwartete Gewinnmarge in %",
+    "Erwarteter Aufschlag in %",
 };
 
 const Decimal TWO_PLACES = Decimal::parse("0.01");
@@ -231,7 +242,18 @@ void append_csv_record(std::string& out, const SavedCalculation& calculation) {
     number(result.profit_eur);
     number(result.profit_margin_percent);
     number(result.markup_on_total_cost_percent);
-    append_csv_text(out, input.note);
+    text(input.note);
+    label(TAX_STATUS_LABELS[input.tax_status]);
+    number(input.fee_vat_rate_percent);
+    number(result.ad_vat);
+    number(result.amazon_fba_vat);
+    number(input.return_rate_percent);
+    number(input.unsellable_return_percent);
+    number(input.return_cost);
+    number(result.return_loss);
+    number(result.expected_profit_eur);
+    number(result.expected_margin_percent);
+    append_csv_decimal(out, result.expected_markup_on_total_cost_percent);
     out += "\r\n";
 }
 

@@ -14,7 +14,7 @@ namespace gewinnrechner {
 
 // The byte-order mark and the header record.
 void append_csv_header(std::string& out);
-// One record of 42 fields.
+// One record of 53 fields.
 void append_csv_record(std::string& out, const SavedCalculation& calculation);
 
 // A text field: a leading apostrophe when it begins with "=", "+", "-", "@",

@@ -91,7 +91,18 @@ constexpr const char* CREATE_CALCULATIONS = R"(CREATE TABLE IF NOT EXISTS calcul
     total_cost TEXT NOT NULL,
     profit_eur TEXT NOT NULL,
     profit_margin_percent TEXT NOT NULL,
-    markup_on_total_cost_percent TEXT NOT NULL
+    markup_on_total_cost_percent TEXT NOT NULL,
+    tax_status TEXT NOT NULL DEFAULT 'standard',
+    fee_vat_rate_percent TEXT NOT NULL DEFAULT '',
+    return_rate_percent TEXT NOT NULL DEFAULT '0.00',
+    unsellable_return_percent TEXT NOT NULL DEFAULT '0.00',
+    return_cost TEXT NOT NULL DEFAULT '0.00',
+    ad_vat TEXT NOT NULL DEFAULT '0.00',
+    amazon_fba_vat TEXT NOT NULL DEFAULT '0.00',
+    return_loss TEXT NOT NULL DEFAULT '0.00',
+    expected_profit_eur TEXT NOT NULL DEFAULT '',
+    expected_margin_percent TEXT NOT NULL DEFAULT '',
+    expected_markup_on_total_cost_percent TEXT NOT NULL DEFAULT ''
 ))";
 
 // The history lists calculations by this order; the index spares SQLite
@@ -117,7 +128,10 @@ constexpr std::array<ColumnUpgrade, 12> PRESET_UPGRADES{{
     {"amazon_preparation_cost_net", "TEXT NOT NULL DEFAULT '0.00'"},
 }};
 
-constexpr std::array<ColumnUpgrade, 20> CALCULATION_UPGRADES{{
+// The empty text stands for a value that a row saved before the column
+// existed never had: the fee VAT rate was then the article's own rate, and the
+// expected figures were the plain ones (the history reader takes those).
+constexpr std::array<ColumnUpgrade, 31> CALCULATION_UPGRADES{{
     {"shipping_charge_gross", "TEXT NOT NULL DEFAULT '0.00'"},
     {"paypal_percent_fee", "TEXT NOT NULL DEFAULT '0.00'"},
     {"paypal_fixed_fee", "TEXT NOT NULL DEFAULT '0.00'"},
@@ -138,6 +152,17 @@ constexpr std::array<ColumnUpgrade, 20> CALCULATION_UPGRADES{{
     {"amazon_fee_basis", "TEXT NOT NULL DEFAULT '0.00'"},
     {"amazon_fee_vat", "TEXT NOT NULL DEFAULT '0.00'"},
     {"amazon_fee_gross", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"tax_status", "TEXT NOT NULL DEFAULT 'standard'"},
+    {"fee_vat_rate_percent", "TEXT NOT NULL DEFAULT ''"},
+    {"return_rate_percent", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"unsellable_return_percent", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"return_cost", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"ad_vat", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"amazon_fba_vat", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"return_loss", "TEXT NOT NULL DEFAULT '0.00'"},
+    {"expected_profit_eur", "TEXT NOT NULL DEFAULT ''"},
+    {"expected_margin_percent", "TEXT NOT NULL DEFAULT ''"},
+    {"expected_markup_on_total_cost_percent", "TEXT NOT NULL DEFAULT ''"},
 }};
 
 std::set<std::string, std::less<>> _column_names(SQLite::Database& connection, const std::string& table) {

@@ -26,6 +26,10 @@ namespace {
 
 constexpr std::string_view DEFAULT_VAT_RATE_KEY = "default_vat_rate";
 constexpr std::string_view THEME_KEY = "theme";
+constexpr std::string_view TAX_STATUS_KEY = "tax_status";
+constexpr std::string_view FEE_VAT_RATE_KEY = "fee_vat_rate_percent";
+constexpr std::string_view DEFAULT_TAX_STATUS_TEXT = "standard";
+constexpr std::string_view DEFAULT_FEE_VAT_RATE_TEXT = "19.00";
 constexpr std::string_view DEFAULT_VAT_RATE_TEXT = "19.00";
 constexpr std::string_view DEFAULT_THEME = "system";
 constexpr std::string_view ZERO_TEXT = "0.00";
@@ -194,6 +198,11 @@ CalculationInput _input_from_document(const std::string& text, Channel requested
         .amazon_preparation_cost_net = read.decimal("amazon_preparation_cost_net", "0.00"),
         .product_name = read.text("product_name", ""),
         .note = read.text("note", ""),
+        .tax_status = read.enumeration<TaxStatus>("tax_status", DEFAULT_TAX_STATUS_TEXT),
+        .fee_vat_rate_percent = read.decimal("fee_vat_rate_percent", DEFAULT_FEE_VAT_RATE_TEXT),
+        .return_rate_percent = read.decimal("return_rate_percent", "0.00"),
+        .unsellable_return_percent = read.decimal("unsellable_return_percent", "0.00"),
+        .return_cost = read.decimal("return_cost", "0.00"),
     };
 }
 
@@ -249,6 +258,10 @@ void AppRepository::_seed_defaults() const {
         set_default_vat_rate(Decimal::parse(DEFAULT_VAT_RATE_TEXT));
     }
     if (!get_setting(std::string(THEME_KEY))) set_theme(std::string(DEFAULT_THEME));
+    if (!get_setting(std::string(TAX_STATUS_KEY))) set_tax_status(TaxStatus::STANDARD);
+    if (!get_setting(std::string(FEE_VAT_RATE_KEY))) {
+        set_fee_vat_rate(Decimal::parse(DEFAULT_FEE_VAT_RATE_TEXT));
+    }
     // Any row counts, also one that cannot be read: reading never rewrites it.
     if (_has_presets()) return;
     // The zero fields keep the record's zero without places ("0" when stored).
@@ -341,6 +354,40 @@ std::string AppRepository::get_theme() const {
 
 void AppRepository::set_theme(const std::string& theme) const { set_setting(std::string(THEME_KEY), theme); }
 
+TaxStatus AppRepository::get_tax_status(bool* unreadable) const {
+    std::string text = get_setting(std::string(TAX_STATUS_KEY), std::string(DEFAULT_TAX_STATUS_TEXT)).value();
+    if (text.empty()) text = DEFAULT_TAX_STATUS_TEXT;
+    if (unreadable == nullptr) return enum_from_text<TaxStatus>(text);
+    const std::optional<TaxStatus> status = enum_try_from_text<TaxStatus>(text);
+    // The stored text stays as it is until the user chooses a status.
+    *unreadable = !status.has_value();
+    return status.value_or(enum_from_text<TaxStatus>(DEFAULT_TAX_STATUS_TEXT));
+}
+
+void AppRepository::set_tax_status(TaxStatus status) const {
+    set_setting(std::string(TAX_STATUS_KEY), std::string(enum_text(status)));
+}
+
+Decimal AppRepository::get_fee_vat_rate(bool* unreadable) const {
+    std::string text = get_setting(std::string(FEE_VAT_RATE_KEY), std::string(DEFAULT_FEE_VAT_RATE_TEXT)).value();
+    if (text.empty()) text = DEFAULT_FEE_VAT_RATE_TEXT;
+    if (unreadable == nullptr) return _decimal_from_storage(text);
+    *unreadable = false;
+    try {
+        return _decimal_from_storage(text);
+    } catch (const std::invalid_argument&) {
+        // Text that is no decimal number.
+    } catch (const DecimalOverflow&) {
+    }
+    // The stored text stays as it is until the user stores a new rate.
+    *unreadable = true;
+    return _decimal_from_storage(std::string(DEFAULT_FEE_VAT_RATE_TEXT));
+}
+
+void AppRepository::set_fee_vat_rate(const Decimal& value) const {
+    set_setting(std::string(FEE_VAT_RATE_KEY), _decimal_to_storage(value));
+}
+
 // ---------------------------------------------------------------------------
 // Last inputs
 
@@ -370,6 +417,11 @@ std::string AppRepository::_last_input_document(const CalculationInput& input) {
         {"amazon_preparation_cost_net", _decimal_to_storage(input.amazon_preparation_cost_net)},
         {"product_name", input.product_name},
         {"note", input.note},
+        {"tax_status", std::string(enum_text(input.tax_status))},
+        {"fee_vat_rate_percent", _decimal_to_storage(input.fee_vat_rate_percent)},
+        {"return_rate_percent", _decimal_to_storage(input.return_rate_percent)},
+        {"unsellable_return_percent", _decimal_to_storage(input.unsellable_return_percent)},
+        {"return_cost", _decimal_to_storage(input.return_cost)},
     };
     std::string document = "{";
     bool first = true;
@@ -537,6 +589,18 @@ SavedCalculation AppRepository::save_calculation(const CalculationInput& calcula
         {"profit_eur", _decimal_to_storage(calculation_result.profit_eur)},
         {"profit_margin_percent", _decimal_to_storage(calculation_result.profit_margin_percent)},
         {"markup_on_total_cost_percent", _decimal_to_storage(calculation_result.markup_on_total_cost_percent)},
+        {"tax_status", std::string(enum_text(calculation_input.tax_status))},
+        {"fee_vat_rate_percent", _decimal_to_storage(calculation_input.fee_vat_rate_percent)},
+        {"return_rate_percent", _decimal_to_storage(calculation_input.return_rate_percent)},
+        {"unsellable_return_percent", _decimal_to_storage(calculation_input.unsellable_return_percent)},
+        {"return_cost", _decimal_to_storage(calculation_input.return_cost)},
+        {"ad_vat", _decimal_to_storage(calculation_result.ad_vat)},
+        {"amazon_fba_vat", _decimal_to_storage(calculation_result.amazon_fba_vat)},
+        {"return_loss", _decimal_to_storage(calculation_result.return_loss)},
+        {"expected_profit_eur", _decimal_to_storage(calculation_result.expected_profit_eur)},
+        {"expected_margin_percent", _decimal_to_storage(calculation_result.expected_margin_percent)},
+        {"expected_markup_on_total_cost_percent",
+         _decimal_to_storage(calculation_result.expected_markup_on_total_cost_percent)},
     });
     const std::int64_t id = _write(database, [&](SQLite::Database& connection) {
         SQLite::Statement insert(connection, _insert_sql("calculations", columns));
@@ -612,6 +676,9 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
     const auto text_or = [&](F column, std::string_view fallback) {
         return row.has(column) ? row.text(column) : fallback;
     };
+    // Columns whose default, the empty text, marks a row saved before they
+    // existed.
+    const auto recorded = [&](F column) { return row.has(column) && !row.text(column).empty(); };
 
     const Channel channel = enum_from_text<Channel>(row.text(F::CHANNEL));
     const bool shop = channel == Channel::SHOP;
@@ -647,6 +714,14 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
         .amazon_preparation_cost_net = decimal_or(F::AMAZON_PREPARATION_COST_NET, zero),
         .product_name = std::string(row.text(F::PRODUCT_NAME)),
         .note = std::string(row.text(F::NOTE)),
+        .tax_status = enum_from_text<TaxStatus>(text_or(F::TAX_STATUS, "standard")),
+        // Rows from before the fee VAT rate had a column were computed with
+        // the article's own rate.
+        .fee_vat_rate_percent = recorded(F::FEE_VAT_RATE_PERCENT) ? decimal(F::FEE_VAT_RATE_PERCENT)
+                                                                  : decimal(F::VAT_RATE_PERCENT),
+        .return_rate_percent = decimal_or(F::RETURN_RATE_PERCENT, zero),
+        .unsellable_return_percent = decimal_or(F::UNSELLABLE_RETURN_PERCENT, zero),
+        .return_cost = decimal_or(F::RETURN_COST, zero),
     };
 
     const Decimal sales_gross_total = input.sales_gross + input.shipping_charge_gross;
@@ -683,6 +758,14 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
         shipping_surplus_net = (shipping_charge_net - input.shipping_cost).quantize(cent, Rounding::HALF_UP);
     }
 
+    const Decimal profit_eur = decimal(F::PROFIT_EUR);
+    const Decimal profit_margin_percent = decimal(F::PROFIT_MARGIN_PERCENT);
+    const Decimal markup_on_total_cost_percent = decimal(F::MARKUP_ON_TOTAL_COST_PERCENT);
+    // Rows from before returns were counted expect their plain figures.
+    const auto expected_or = [&](F column, const Decimal& plain) {
+        return recorded(column) ? decimal(column) : plain;
+    };
+
     CalculationResult result{
         .sales_gross_total = sales_gross_total,
         .sales_net = sales_net,
@@ -692,9 +775,9 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
         .ad_percent_fee_value = decimal(F::AD_PERCENT_FEE_VALUE),
         .ad_total_cost = decimal(F::AD_TOTAL_COST),
         .total_cost = decimal(F::TOTAL_COST),
-        .profit_eur = decimal(F::PROFIT_EUR),
-        .profit_margin_percent = decimal(F::PROFIT_MARGIN_PERCENT),
-        .markup_on_total_cost_percent = decimal(F::MARKUP_ON_TOTAL_COST_PERCENT),
+        .profit_eur = profit_eur,
+        .profit_margin_percent = profit_margin_percent,
+        .markup_on_total_cost_percent = markup_on_total_cost_percent,
         .ebay_fee_vat = decimal_or(F::EBAY_FEE_VAT, zero),
         .ebay_fee_gross = decimal_or(F::EBAY_FEE_GROSS, zero),
         .ebay_payout_after_fees = decimal_or(F::EBAY_PAYOUT_AFTER_FEES, zero),
@@ -704,6 +787,13 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
         .goods_net = goods_net,
         .shipping_charge_net = shipping_charge_net,
         .shipping_surplus_net = shipping_surplus_net,
+        .ad_vat = decimal_or(F::AD_VAT, zero),
+        .amazon_fba_vat = decimal_or(F::AMAZON_FBA_VAT, zero),
+        .return_loss = decimal_or(F::RETURN_LOSS, zero),
+        .expected_profit_eur = expected_or(F::EXPECTED_PROFIT_EUR, profit_eur),
+        .expected_margin_percent = expected_or(F::EXPECTED_MARGIN_PERCENT, profit_margin_percent),
+        .expected_markup_on_total_cost_percent =
+            expected_or(F::EXPECTED_MARKUP_ON_TOTAL_COST_PERCENT, markup_on_total_cost_percent),
     };
 
     return SavedCalculation{

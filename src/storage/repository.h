@@ -1,8 +1,8 @@
 #pragma once
 
 // The one facade through which the program reads and writes its data: the
-// settings (default VAT rate, theme, the last input of every channel), the
-// presets, the calculation history and its CSV export.
+// settings (default VAT rate, theme, tax status, fee VAT rate, the last input
+// of every channel), the presets, the calculation history and its CSV export.
 //
 // Every operation opens its own connection and closes it before returning;
 // reads run without a transaction, every write is one committed transaction,
@@ -64,6 +64,16 @@ public:
     // The stored theme key, unchecked; "system" when nothing is stored.
     std::string get_theme() const;
     void set_theme(const std::string& theme) const;
+
+    // Whether the seller charges VAT; STANDARD when nothing (or the empty
+    // text) is stored. EnumValueError for a stored text that is no status.
+    TaxStatus get_tax_status(bool* unreadable = nullptr) const;
+    void set_tax_status(TaxStatus status) const;
+
+    // The VAT rate on marketplace fees, advertising and FBA fees in percent;
+    // 19.00 when nothing (or the empty text) is stored.
+    Decimal get_fee_vat_rate(bool* unreadable = nullptr) const;
+    void set_fee_vat_rate(const Decimal& value) const;
 
     // Stores the input as its channel's last input, waiting at most
     // `busy_timeout_ms` for a lock of another connection (then "database is

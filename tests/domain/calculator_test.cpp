@@ -482,10 +482,11 @@ TEST(DecimalFromValueTest, DoublesReadAsTheirShortestDigits) {
     EXPECT_EQ(decimal_from_value(1.2345678901234568e+20).to_string(), "123456789012345680000");
 }
 
-TEST(FieldLabelsTest, FifteenNumericFieldsInFieldOrder) {
-    ASSERT_EQ(FIELD_LABELS.size(), 15u);
+TEST(FieldLabelsTest, NineteenNumericFieldsInFieldOrder) {
+    ASSERT_EQ(FIELD_LABELS.size(), 19u);
     EXPECT_EQ(FIELD_LABELS.front().field, "purchase_net");
-    EXPECT_EQ(FIELD_LABELS.back().label, "Vorbereitungs- und Verpackungskosten netto");
+    EXPECT_EQ(FIELD_LABELS[14].label, "Vorbereitungs- und Verpackungskosten netto");
+    EXPECT_EQ(FIELD_LABELS.back().label, "Kosten je Retoure");
     EXPECT_EQ(field_label("shipping_charge_gross"), "Versand vom Kunden brutto");
     EXPECT_EQ(field_label("note"), "");
 }

@@ -721,7 +721,7 @@ long double loose_goal_bound(const CalculationInput& in, std::int64_t price_cent
     const bool gross_fee = !shop && (in.channel == Channel::EBAY ? in.ebay_profit_mode
                                                                  : in.amazon_profit_mode) ==
                                         ProfitMode::CONSERVATIVE_CASH;
-    const long double fee_cost = gross_fee ? fee * (1 + vat) : fee;
+    const long double fee_cost = gross_fee ? fee * (1 + real(in.fee_vat_rate_percent) / 100) : fee;
     const long double ads = shop ? 0 : net * real(in.ad_percent_fee) / 100 + real(in.ad_fixed_cost);
     const long double fixed =
         real(in.purchase_net) + (fba ? 0 : real(in.shipping_cost)) +

@@ -21,7 +21,9 @@ const std::string HEADER =
     "FBA Versandgebühr netto;FBA Lagerkosten netto;FBA Zusatzkosten netto;Vorbereitung/Verpackung netto;"
     "Plattformgebühr in %;Plattformgebühr fix;Plattformgebühr variabel;Plattformgebühr gesamt;Werbekosten in %;"
     "Werbekosten fix;Werbekosten variabel;Werbekosten gesamt;Gesamtkosten;Gewinn in €;Gewinnmarge in %;"
-    "Aufschlag auf Gesamtkosten in %;Notiz\r\n";
+    "Aufschlag auf Gesamtkosten in %;Notiz;Besteuerung;USt auf Gebühren in %;Werbekosten USt;FBA-Gebühren USt;"
+    "Retourenquote in %;Unverkäuflicher Anteil in %;Kosten je Retoure;Verlust je Retoure;Erwarteter Gewinn in €;"
+    "Erwartete Gewinnmarge in %;Erwarteter Aufschlag in %\r\n";
 
 class CsvExportTest : public StoreTest {
 protected:
@@ -48,15 +50,16 @@ TEST_F(CsvExportTest, TheStoredHistoryIsWrittenByteForByte) {
         "06.03.2024 18:30:00;Katzenfutter;Amazon;24,99;24,99;21,00;;;;;8,00;0,00;4,90;0,00;0,00;0,00;0,00;"
         "Professionell;Haustierkleidung und Futter;FBA, Amazon versendet;Netto Verkaufserlös;"
         "Konservative Cash-Sicht;21,00;0,79;4,93;3,20;0,15;0,00;0,25;15,00;0,99;3,15;4,14;5,00;0,00;1,05;1,05;"
-        "17,58;3,42;16,29;19,45;\r\n"
+        "17,58;3,42;16,29;19,45;;Regelbesteuerung;19,00;0,00;0,00;0,00;0,00;0,00;0,00;3,42;16,29;19,45\r\n"
         "05.03.2024 23:59:59;  Hundeleine;eBay;29,90;34,90;29,33;;;;;10,00;5,00;5,49;0,00;0,00;0,00;0,00;"
         "Einzelanbieter;Tierzubehör;FBM, Verkäufer versendet;Brutto Transaktionsbetrag;Betriebsgewinn netto;"
         "0,00;0,00;0,00;0,00;0,00;0,00;0,00;12,00;0,45;4,19;4,64;3,00;0,00;0,88;0,88;21,01;8,32;28,37;39,60;"
-        "\r\n"
+        ";Regelbesteuerung;19,00;0,00;0,00;0,00;0,00;0,00;0,00;8,32;28,37;39,60\r\n"
         "05.03.2024 09:07:03;\"Napf; groß\";Eigener Shop;19,90;24,80;20,84;16,72;4,12;-0,08;4,20;7,50;4,90;4,20;"
         "2,99;0,39;0,74;1,13;Einzelanbieter;Tierzubehör;FBM, Verkäufer versendet;Brutto Transaktionsbetrag;"
         "Betriebsgewinn netto;0,00;0,00;0,00;0,00;0,00;0,00;0,00;0,00;0,39;0,74;1,13;0,00;0,00;0,00;0,00;12,83;"
-        "8,01;38,44;62,43;\"Zeile 1\nsagt \"\"gut\"\"\"\r\n";
+        "8,01;38,44;62,43;\"Zeile 1\nsagt \"\"gut\"\"\";Regelbesteuerung;19,00;0,00;0,00;0,00;0,00;0,00;0,00;"
+        "8,01;38,44;62,43\r\n";
     EXPECT_EQ(read_file(target), expected);
 }
 
@@ -94,7 +97,9 @@ TEST_F(CsvExportTest, AGivenListIsWrittenInItsOrderAndReplacesAnExistingFile) {
 
     const std::string content = read_file(target);
     ASSERT_EQ(content.rfind(BOM + HEADER + "02.01.2023 03:04:05;Großauftrag;", 0), 0u);
-    EXPECT_NE(content.find(";1.234,50;-0,00;-3,40;\r\n31.12.2025 23:59:58;Hundeleine;eBay;"), std::string::npos);
+    EXPECT_NE(content.find(";1.234,50;-0,00;-3,40;;Regelbesteuerung;19,00;0,00;0,00;0,00;0,00;0,00;0,00;0,00;0,00;"
+                           "0,00\r\n31.12.2025 23:59:58;Hundeleine;eBay;"),
+              std::string::npos);
     EXPECT_EQ(content.find("~"), std::string::npos);
     EXPECT_EQ(content.find("01.01.2024"), std::string::npos) << "the stored history was used";
 

@@ -100,6 +100,17 @@ const std::vector<std::string> CALCULATIONS_COLUMNS{
     "profit_eur|TEXT|1||0",
     "profit_margin_percent|TEXT|1||0",
     "markup_on_total_cost_percent|TEXT|1||0",
+    "tax_status|TEXT|1|'standard'|0",
+    "fee_vat_rate_percent|TEXT|1|''|0",
+    "return_rate_percent|TEXT|1|'0.00'|0",
+    "unsellable_return_percent|TEXT|1|'0.00'|0",
+    "return_cost|TEXT|1|'0.00'|0",
+    "ad_vat|TEXT|1|'0.00'|0",
+    "amazon_fba_vat|TEXT|1|'0.00'|0",
+    "return_loss|TEXT|1|'0.00'|0",
+    "expected_profit_eur|TEXT|1|''|0",
+    "expected_margin_percent|TEXT|1|''|0",
+    "expected_markup_on_total_cost_percent|TEXT|1|''|0",
 };
 
 class SchemaTest : public StoreTest {};
@@ -234,15 +245,15 @@ constexpr const char* OLD_CALCULATION_ROWS = R"(INSERT INTO calculations (create
     ('2023-03-03T10:00:00', 'Futter', '', 'amazon', '8.00', '4.90', '24.99', '19.00', '15.00', '0.00',
      '5.00', '0.00', '21.00', '3.75', '3.75', '1.05', '1.05', '17.70', '3.30', '15.71', '18.64'))";
 
-TEST_F(SchemaTest, UpgradeAppendsTheTwentyCalculationColumnsAndOldRowsReadByTheRules) {
+TEST_F(SchemaTest, UpgradeAppendsTheMissingCalculationColumnsAndOldRowsReadByTheRules) {
     execute(std::string(OLD_CALCULATIONS_TABLE) + ";" + OLD_CALCULATION_ROWS);
 
     AppRepository repository(dir.path());
 
     SQLite::Database db = open_raw();
     const auto columns = table_info(db, "calculations");
-    ASSERT_EQ(columns.size(), 42u);
-    const std::vector<std::string> expected_added{
+    ASSERT_EQ(columns.size(), 53u);
+    std::vector<std::string> expected_added{
         "shipping_charge_gross|TEXT|1|'0.00'|0",     "paypal_percent_fee|TEXT|1|'0.00'|0",
         "paypal_fixed_fee|TEXT|1|'0.00'|0",          "ebay_profit_mode|TEXT|1|'net_business'|0",
         "amazon_profit_mode|TEXT|1|'net_business'|0", "amazon_fulfillment_mode|TEXT|1|'fbm'|0",
@@ -254,6 +265,7 @@ TEST_F(SchemaTest, UpgradeAppendsTheTwentyCalculationColumnsAndOldRowsReadByTheR
         "ebay_payout_after_fees|TEXT|1|'0.00'|0",    "amazon_fee_basis|TEXT|1|'0.00'|0",
         "amazon_fee_vat|TEXT|1|'0.00'|0",            "amazon_fee_gross|TEXT|1|'0.00'|0",
     };
+    expected_added.insert(expected_added.end(), CALCULATIONS_COLUMNS.end() - 11, CALCULATIONS_COLUMNS.end());
     EXPECT_EQ(std::vector<std::string>(columns.begin() + 22, columns.end()), expected_added);
 
     const auto calculations = repository.list_calculations();

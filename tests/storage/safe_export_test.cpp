@@ -399,7 +399,7 @@ TEST_F(SafeExportTest, TextCellsThatLookLikeFormulasGetAnApostrophe) {
     const std::string content = read_file(target);
     EXPECT_NE(content.find("\r\n03.02.2024 04:05:06;'=1+1;eBay;29,90;"), std::string::npos);
     EXPECT_NE(content.find(";-3,40;"), std::string::npos);
-    EXPECT_NE(content.find(";'@Notiz\r\n"), std::string::npos);
+    EXPECT_NE(content.find(";'@Notiz;Regelbesteuerung;"), std::string::npos);
     EXPECT_EQ(repository.list_calculations().front().calculation_input.product_name, "=1+1");
     EXPECT_EQ(repository.list_calculations().front().calculation_input.note, "@Notiz");
 }

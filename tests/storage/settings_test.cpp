@@ -17,7 +17,8 @@ class SettingsTest : public StoreTest {};
 TEST_F(SettingsTest, AFreshStoreIsSeededWithVatRateAndTheme) {
     AppRepository repository(dir.path());
     EXPECT_EQ(column_texts("SELECT key || '=' || value FROM settings ORDER BY key"),
-              (std::vector<std::string>{"default_vat_rate=19.00", "theme=system"}));
+              (std::vector<std::string>{"default_vat_rate=19.00", "fee_vat_rate_percent=19.00",
+                                        "tax_status=standard", "theme=system"}));
     EXPECT_TRUE(repository.get_default_vat_rate().identical(D("19.00")));
     EXPECT_EQ(repository.get_theme(), "system");
     for (const Channel channel : enum_members<Channel>()) EXPECT_FALSE(repository.load_last_input(channel));
@@ -27,7 +28,7 @@ TEST_F(SettingsTest, EmptyStoredTextsSurviveConstructionAndReadAsTheDefaults) {
     { AppRepository first(dir.path()); }
     execute("UPDATE settings SET value = ''");
     AppRepository repository(dir.path());
-    EXPECT_EQ(column_texts("SELECT value FROM settings ORDER BY key"), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(column_texts("SELECT value FROM settings ORDER BY key"), (std::vector<std::string>{"", "", "", ""}));
     EXPECT_EQ(repository.get_setting("theme"), "");
     EXPECT_TRUE(repository.get_default_vat_rate().identical(D("19.00")));
     EXPECT_EQ(repository.get_theme(), "system");
@@ -137,7 +138,9 @@ TEST_F(LastInputTest, TheDocumentIsWrittenExactly) {
         R"("amazon_fba_storage_cost_net": "-0.00", "amazon_fba_additional_cost_net": "0", )"
         R"("amazon_preparation_cost_net": "0", )"
         R"("product_name": "Kauknochen \"XL\" für Hunde\\Katzen\nzweite Zeile", )"
-        "\"note\": \"\\t\\r\\b\\f\\u0001\\u001f\x7f€\"}");
+        "\"note\": \"\\t\\r\\b\\f\\u0001\\u001f\x7f€\", "
+        R"("tax_status": "standard", "fee_vat_rate_percent": "19.00", "return_rate_percent": "0.00", )"
+        R"("unsellable_return_percent": "0.00", "return_cost": "0.00"})");
     EXPECT_EQ(repository.load_last_input(Channel::AMAZON), input);
 }
 

@@ -1,0 +1,88 @@
+#include "domain/returns.h"
+
+#include "domain/calculator.h"
+
+namespace gewinnrechner {
+
+const Decimal AMAZON_KEPT_FEE_SHARE = Decimal::parse("0.20");
+const Decimal AMAZON_KEPT_FEE_CAP = Decimal::parse("5.00");
+
+namespace {
+
+const Decimal& zero_money() {
+    static const Decimal zero = Decimal::parse("0.00");
+    return zero;
+}
+
+// A percent value as a fraction. Multiplying by 0.01 gives exactly what the
+// division by 100 gives, without a division.
+Decimal fraction(const Decimal& percent) {
+    static const Decimal one_hundredth = Decimal::parse("0.01");
+    return percent * one_hundredth;
+}
+
+// round_percent(numerator / denominator * 100), a zero without places when
+// the denominator is zero.
+Decimal ratio_percent(const Decimal& numerator, const Decimal& denominator) {
+    if (denominator == Decimal(0)) return Decimal();
+    return round_percent((numerator / denominator) * HUNDRED);
+}
+
+// What one returned order loses.
+Decimal return_loss(const CalculationInput& input, const OrderFigures& order) {
+    const bool ebay = input.channel == Channel::EBAY;
+    const bool amazon = input.channel == Channel::AMAZON;
+    const bool small_business = input.tax_status == TaxStatus::SMALL_BUSINESS;
+    const Decimal& zero = zero_money();
+
+    // The fee the marketplace keeps: PayPal and eBay their fixed fee per
+    // order, Amazon a share of its whole fee up to the cap.
+    Decimal kept_fee = order.platform_fixed_fee_value;
+    if (amazon) {
+        kept_fee = round_money(order.platform_total_fee * AMAZON_KEPT_FEE_SHARE);
+        if (kept_fee > AMAZON_KEPT_FEE_CAP) kept_fee = AMAZON_KEPT_FEE_CAP;
+    }
+    const Decimal kept_fee_vat =
+        order.fee_vat_is_cost ? round_money(kept_fee * order.fee_vat_rate) : zero;
+
+    // Advertising already spent: Amazon all of it, eBay its fixed part.
+    Decimal kept_advertising = zero;
+    if (amazon) {
+        kept_advertising = order.ad_total_cost;
+    } else if (ebay) {
+        kept_advertising = input.ad_fixed_cost;
+        if (small_business) {
+            kept_advertising =
+                kept_advertising + round_money(input.ad_fixed_cost * order.fee_vat_rate);
+        }
+    }
+
+    const Decimal unsellable =
+        round_money(fraction(input.unsellable_return_percent) * input.purchase_net);
+    return round_money(order.shipping_cost_value + order.amazon_fba_cost_total + input.return_cost +
+                       kept_fee + kept_fee_vat + kept_advertising + unsellable);
+}
+
+}  // namespace
+
+ReturnFigures return_figures(const CalculationInput& input, const OrderFigures& order) {
+    if (input.return_rate_percent == Decimal(0)) {
+        return ReturnFigures{
+            .return_loss = zero_money(),
+            .expected_profit_eur = order.profit_eur,
+            .expected_margin_percent = order.profit_margin_percent,
+            .expected_markup_on_total_cost_percent = order.markup_on_total_cost_percent,
+        };
+    }
+    const Decimal loss = return_loss(input, order);
+    const Decimal rate = fraction(input.return_rate_percent);
+    const Decimal expected = round_money((ONE - rate) * order.profit_eur - rate * loss);
+    return ReturnFigures{
+        .return_loss = loss,
+        .expected_profit_eur = expected,
+        .expected_margin_percent = ratio_percent(expected, order.sales_net),
+        .expected_markup_on_total_cost_percent = ratio_percent(expected, order.total_cost),
+    };
+}
+
+}  // namespace gewinnrechner
