@@ -91,7 +91,9 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     _apply_window_style();
 
     // The containers come first, so that every widget is made in its place:
-    // a widget moved after it was polished is polished once more.
+    // a widget moved after it was polished is polished once more. The
+    // toolbar leads, so that the theme choice is first in the focus chain.
+    _build_toolbar();
     _build_layout();
     tab_widget->setDocumentMode(true);
     // In document mode the tab bar draws a base line of its own across the
@@ -99,7 +101,6 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     tab_widget->tabBar()->setDrawBase(false);
     last_input_writer = new LastInputWriter(repository, this);
 
-    _build_toolbar();
     _build_tabs();
     geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
     _connect_signals();
@@ -178,6 +179,8 @@ void MainWindow::_replace_page(int index, QWidget* page) {
         tab_widget->setCurrentIndex(current);
     }
     delete empty;
+    // The Tab key goes from the tab bar into the page, before the history.
+    QWidget::setTabOrder(tab_widget->tabBar(), page);
 }
 
 CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
