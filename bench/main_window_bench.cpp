@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <filesystem>
@@ -29,7 +30,7 @@ void BM_WindowKeystrokeEbay(benchmark::State& state) {
     AppRepository repository(std::filesystem::path(dir.path().toStdString()));
     MainWindow window(repository);
     window.show();
-    QDoubleSpinBox* sales = window.channel_tabs.at(Channel::EBAY)->sales_gross_input;
+    QDoubleSpinBox* sales = window.channel_tab(Channel::EBAY)->sales_gross_input;
     sales->setFocus();
     bool five = true;
     for (auto _ : state) {
@@ -67,6 +68,48 @@ void BM_BareLastInputUpsert(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareLastInputUpsert)->Unit(benchmark::kMicrosecond);
+
+// The first opening of a page that is not built at start (1 eBay, 2 Amazon,
+// 3 the comparison): the page built from what its channel holds, laid out
+// and painted, on a store with a last input for every channel. Its floor:
+// opening the same page again once it is built, which lays it out and paints
+// it as well.
+void open_page(benchmark::State& state, bool first) {
+    const int index = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+    for (const Channel channel : enum_members<Channel>()) {
+        repository.save_last_input(CalculationInput{
+            .channel = channel, .purchase_net = Decimal::parse("8.00"),
+            .shipping_cost = Decimal::parse("4.90"), .sales_gross = Decimal::parse("24.99"),
+            .vat_rate_percent = Decimal::parse("19.00"),
+            .platform_percent_fee = Decimal::parse("15.00"),
+            .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
+            .amazon_fba_fulfillment_fee_net = Decimal::parse("3.35")});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<MainWindow>(repository);
+        window->show();
+        QApplication::processEvents();
+        if (!first) {
+            window->tab_widget->setCurrentIndex(index);
+            QApplication::processEvents();
+            window->tab_widget->setCurrentIndex(0);
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
+        window->tab_widget->setCurrentIndex(index);
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(open_page, first_opening, true)
+    ->DenseRange(1, 3)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(open_page, opened_again, false)
+    ->DenseRange(1, 3)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,7 +34,7 @@ namespace {
 void set_value(QDoubleSpinBox* spin_box, double value) { spin_box->setValue(value); }
 
 void fill_examples(MainWindow& window) {
-    CalculationTab* shop = window.channel_tabs.at(Channel::SHOP);
+    CalculationTab* shop = window.channel_tab(Channel::SHOP);
     set_value(shop->purchase_input, 7.50);
     set_value(shop->shipping_input, 4.20);
     set_value(shop->shipping_charge_input, 4.90);
@@ -42,7 +42,7 @@ void fill_examples(MainWindow& window) {
     shop->product_name_input->setText(QStringLiteral("Hundeleine Leder 2 m"));
     shop->save_button->click();
 
-    CalculationTab* ebay = window.channel_tabs.at(Channel::EBAY);
+    CalculationTab* ebay = window.channel_tab(Channel::EBAY);
     set_value(ebay->purchase_input, 10.00);
     set_value(ebay->shipping_input, 5.49);
     set_value(ebay->shipping_charge_input, 5.00);
@@ -51,7 +51,7 @@ void fill_examples(MainWindow& window) {
     ebay->product_name_input->setText(QStringLiteral("Katzenkratzbaum Sisal"));
     ebay->save_button->click();
 
-    CalculationTab* amazon = window.channel_tabs.at(Channel::AMAZON);
+    CalculationTab* amazon = window.channel_tab(Channel::AMAZON);
     set_value(amazon->purchase_input, 8.00);
     set_value(amazon->shipping_input, 4.90);
     set_value(amazon->platform_fixed_input, 0.99);
@@ -73,7 +73,7 @@ bool render_locked_notice(MainWindow& window, const AppRepository& repository, c
     SQLite::Database other(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
     other.exec("BEGIN EXCLUSIVE");
     window.tab_widget->setCurrentIndex(1);
-    set_value(window.channel_tabs.at(Channel::EBAY)->sales_gross_input, 31.90);
+    set_value(window.channel_tab(Channel::EBAY)->sales_gross_input, 31.90);
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < LastInputWriter::NOTICE_AFTER_MS + 500) {
@@ -124,13 +124,21 @@ int main(int argc, char* argv[]) {
             ok &= render(*window, name("shop"));
             window->tab_widget->setCurrentIndex(2);
             ok &= render(*window, name("amazon-fbm"));
-            CalculationTab* amazon = window->channel_tabs.at(Channel::AMAZON);
+            CalculationTab* amazon = window->channel_tab(Channel::AMAZON);
             amazon->amazon_fulfillment_mode_combo->setCurrentIndex(1);
             set_value(amazon->amazon_fba_fulfillment_input, 3.35);
             set_value(amazon->amazon_fba_storage_input, 0.12);
             ok &= render(*window, name("amazon-fba"));
             window->tab_widget->setCurrentIndex(3);
             ok &= render(*window, name("comparison"));
+            // The next start on the same store: restored inputs and the history.
+            {
+                auto restarted = std::make_unique<MainWindow>(repository);
+                restarted->setWindowState(Qt::WindowNoState);
+                restarted->resize(size);
+                restarted->show();
+                ok &= render(*restarted, name("restarted"));
+            }
             ok &= render_locked_notice(*window, repository, name("locked"));
             // A history with rows that cannot be read: the notice in the status bar.
             {

@@ -17,29 +17,28 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "domain/formatting.h"
 #include "ui/amount_spin_box.h"
+#include "ui/channel_state.h"
 #include "ui/dialogs.h"
 #include "ui/display_text.h"
+#include "ui/form_values.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
 #include "ui/target_price_box.h"
 
 namespace gewinnrechner {
 
-const QString CalculationTab::START_HINT =
-    QStringLiteral("Bitte Verkaufspreis brutto eingeben, um die Berechnung zu starten.");
+const QString CalculationTab::START_HINT = calculation_start_hint();
 const QString CalculationTab::SUCCESS_MESSAGE =
     QStringLiteral("Berechnung ist aktuell und kann gespeichert werden.");
 const QString CalculationTab::PRESET_PLACEHOLDER = QStringLiteral("- Preset wählen -");
 
 namespace {
 
-constexpr double MONEY_MAXIMUM = 99999999.99;
-constexpr double VAT_MAXIMUM = 99.99;
-constexpr double PERCENT_MAXIMUM = 100.00;
 constexpr int FIELD_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_MINIMUM_WIDTH = 180;
 constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
@@ -58,33 +57,17 @@ QString fee_text(const Decimal& amount, const Decimal& rate) {
     return money_text(amount) + QStringLiteral(" (") + percent_text(rate) + QStringLiteral(")");
 }
 
-const Decimal& zero_two_places() {
-    static const Decimal zero = Decimal::parse("0.00");
-    return zero;
-}
-
-// The spin box's value written with exactly two places (correctly rounded)
-// and read as a decimal.
 Decimal _decimal_from_spinbox(const QDoubleSpinBox* spin_box) {
-    // Adding +0.0 turns a negative zero into a positive one.
-    const double value = spin_box->value() + 0.0;
-    return Decimal::parse(QString::number(value, 'f', 2).toStdString());
-}
-
-// A decimal as the double a spin box takes. Values far outside every field's
-// range are cut short here; the spin box clamps the rest.
-double _decimal_to_double(const Decimal& value) {
-    if (value.is_zero()) return 0.0;
-    if (value.adjusted() > 15) return value.is_negative() ? -1e16 : 1e16;
-    if (value.adjusted() < -12) return 0.0;
-    return QString::fromStdString(value.to_string()).toDouble() + 0.0;
+    return field_value_to_decimal(spin_box->value());
 }
 
 void set_spin_value(QDoubleSpinBox* spin_box, const Decimal& value) {
-    spin_box->setValue(_decimal_to_double(value));
+    spin_box->setValue(decimal_to_field_value(value));
 }
 
 void repolish(QWidget* widget) {
+    // A widget not polished yet takes its look when it first is.
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
     QStyle* style = widget->style();
     style->unpolish(widget);
     style->polish(widget);
@@ -437,13 +420,18 @@ QString summary_caption(Channel channel, std::string_view key) {
 }
 
 // A scroll area for one column of the tab; the column keeps its natural
-// height and scrolls when the window is lower than the column.
-QScrollArea* make_column_scroll_area(QWidget* parent, QWidget* column) {
+// height and scrolls when the window is lower than the column. The column is
+// put in place before it is filled: a widget moved after it was polished is
+// polished once more.
+QScrollArea* make_column_scroll_area(QWidget* parent,
+                                     const std::function<void(QWidget*)>& fill_column) {
     auto* scroll_area = new QScrollArea(parent);
     scroll_area->setWidgetResizable(true);
     scroll_area->setFrameShape(QFrame::NoFrame);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* column = new QWidget;
     scroll_area->setWidget(column);
+    fill_column(column);
     // Let the tab's own background show through the column.
     column->setAutoFillBackground(false);
     scroll_area->viewport()->setAutoFillBackground(false);
@@ -600,8 +588,10 @@ void CalculationTab::_build_ui() {
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(16);
-    form_scroll_area = make_column_scroll_area(this, _build_form_column());
-    result_scroll_area = make_column_scroll_area(this, _build_result_column());
+    form_scroll_area = make_column_scroll_area(
+        this, [this](QWidget* column) { _build_form_column(column); });
+    result_scroll_area = make_column_scroll_area(
+        this, [this](QWidget* column) { _build_result_column(column); });
     // The form needs the wider column: captions, fields and the preset buttons.
     columns->addWidget(form_scroll_area, 5);
     columns->addWidget(result_scroll_area, 4);
@@ -646,8 +636,7 @@ void CalculationTab::_set_tab_order() {
     }
 }
 
-QWidget* CalculationTab::_build_form_column() {
-    auto* column = new QWidget;
+void CalculationTab::_build_form_column(QWidget* column) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -721,11 +710,9 @@ QWidget* CalculationTab::_build_form_column() {
     if (_is_amazon) layout->addWidget(amazon_mode_hint);
     layout->addWidget(channel_hint);
     layout->addStretch();
-    return column;
 }
 
-QWidget* CalculationTab::_build_result_column() {
-    auto* column = new QWidget;
+void CalculationTab::_build_result_column(QWidget* column) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -735,7 +722,6 @@ QWidget* CalculationTab::_build_result_column() {
         layout->addWidget(_build_ebay_details_group());
     }
     layout->addStretch();
-    return column;
 }
 
 QGroupBox* CalculationTab::_build_result_group() {
@@ -926,37 +912,25 @@ void CalculationTab::_recalculate() {
     _current_input.emplace(input);
     target_price_box->set_input(input);
 
-    if (!(input.sales_gross > Decimal(0))) {
-        _current_result.reset();
-        _reset_result_labels();
-        _show_hint(START_HINT);
-        save_button->setEnabled(false);
-        emit calculation_updated(_channel, input, std::nullopt, validation_label->text());
-        return;
-    }
-
-    std::optional<CalculationResult> result;
-    try {
-        result.emplace(_calculator.calculate(input));
-    } catch (const ValidationError& error) {
-        _current_result.reset();
-        _reset_result_labels();
-        QStringList messages;
-        for (const std::string& message : error.messages()) {
-            messages.append(QString::fromStdString(message));
-        }
-        _show_error(messages.join(QStringLiteral(" | ")));
-        save_button->setEnabled(false);
-        emit calculation_updated(_channel, input, std::nullopt, QString::fromStdString(error.what()));
-        return;
-    }
-
+    const CalculationOutcome outcome = calculate_outcome(_calculator, input);
     _current_result.reset();
-    _current_result.emplace(*result);
-    _render_result(input, *result);
+    if (!outcome.result) {
+        _reset_result_labels();
+        if (outcome.errors.isEmpty()) {
+            _show_hint(outcome.message);
+        } else {
+            _show_error(outcome.errors.join(QStringLiteral(" | ")));
+        }
+        save_button->setEnabled(false);
+        emit calculation_updated(_channel, input, std::nullopt, outcome.message);
+        return;
+    }
+
+    _current_result.emplace(*outcome.result);
+    _render_result(input, *outcome.result);
     _show_success(SUCCESS_MESSAGE);
     save_button->setEnabled(true);
-    emit calculation_updated(_channel, input, result, QString());
+    emit calculation_updated(_channel, input, outcome.result, QString());
 }
 
 void CalculationTab::_render_result(const CalculationInput& input, const CalculationResult& result) {

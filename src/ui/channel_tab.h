@@ -147,8 +147,9 @@ private:
     void _create_widgets(const Decimal& default_vat_rate);
     void _create_result_labels();
     void _build_ui();
-    QWidget* _build_form_column();
-    QWidget* _build_result_column();
+    // Fill the column of each side, already in its scroll area.
+    void _build_form_column(QWidget* column);
+    void _build_result_column(QWidget* column);
     QGroupBox* _build_result_group();
     QWidget* _build_summary_panel();
     QGroupBox* _build_ebay_details_group();

@@ -5,10 +5,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStringList>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "domain/formatting.h"
@@ -46,12 +48,53 @@ std::array<QString, COLUMN_COUNT> _row_texts(const SavedCalculation& saved) {
     };
 }
 
+// The history table sizes the columns that fit their contents to the rows in
+// view, so a long history costs no more to lay out than a short one; the
+// columns follow when other rows come into view.
+class HistoryTable final : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    int sizeHintForColumn(int column) const override {
+        ensurePolished();
+        const int rows = rowCount();
+        const int first = std::max(0, rowAt(0));
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0) {
+            // The rows end above the bottom, or the table is not laid out yet:
+            // as many as its height holds.
+            const int row_height = std::max(1, verticalHeader()->defaultSectionSize());
+            last = std::min(rows - 1, first + viewport()->height() / row_height);
+        }
+        int hint = 0;
+        for (int row = first; row <= last; ++row) {
+            if (isRowHidden(row)) continue;
+            hint = std::max(hint, sizeHintForIndex(model()->index(row, column)).width());
+        }
+        return showGrid() ? hint + 1 : hint;
+    }
+
+    void scrollContentsBy(int dx, int dy) override {
+        QTableWidget::scrollContentsBy(dx, dy);
+        if (dy != 0) _fit_columns();
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QTableWidget::resizeEvent(event);
+        if (event->size().height() != event->oldSize().height()) _fit_columns();
+    }
+
+private:
+    void _fit_columns() { QMetaObject::invokeMethod(horizontalHeader(), "resizeSections"); }
+};
+
 }  // namespace
 
 HistoryPanel::HistoryPanel(QWidget* parent)
     : QGroupBox(QStringLiteral("Gespeicherte Berechnungen"), parent),
       info_label(new QLabel(this)),
-      table(new QTableWidget(0, COLUMN_COUNT, this)),
+      table(new HistoryTable(0, COLUMN_COUNT, this)),
       load_button(new QPushButton(QStringLiteral("In Kanal laden"), this)),
       refresh_button(new QPushButton(QStringLiteral("Aktualisieren"), this)),
       export_button(new QPushButton(QStringLiteral("CSV exportieren"), this)) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -20,6 +21,7 @@
 #include "domain/formatting.h"
 #include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
+#include "ui/channel_state.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
@@ -46,6 +48,17 @@ QString native_path(const std::filesystem::path& path) {
 }
 
 QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel]); }
+
+// The tab widget holds the channels in their order, then the comparison.
+constexpr auto CHANNELS = enum_members<Channel>();
+constexpr int COMPARISON_PAGE = static_cast<int>(CHANNELS.size());
+
+int page_index(Channel channel) {
+    for (std::size_t index = 0; index < CHANNELS.size(); ++index) {
+        if (CHANNELS[index] == channel) return static_cast<int>(index);
+    }
+    return 0;
+}
 
 // The file to export to: a name typed without an extension gets ".csv", any
 // other extension stays. The file dialog asked about replacing the name as
@@ -90,26 +103,31 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     : QMainWindow(parent), repository(repository_) {
     setWindowTitle(QStringLiteral("Tarvelin Gewinnrechner"));
     resize(1160, 720);
+    // The sheet is in place before any widget is made, so that each widget
+    // is polished once, when it is first shown, and never again for it.
+    _apply_window_style();
 
-    comparison_tab = new ComparisonTab();
-    history_panel = new HistoryPanel();
-    tab_widget = new QTabWidget();
+    // The containers come first, so that every widget is made in its place:
+    // a widget moved after it was polished is polished once more. The
+    // toolbar leads, so that the theme choice is first in the focus chain.
+    _build_toolbar();
+    _build_layout();
     tab_widget->setDocumentMode(true);
     // In document mode the tab bar draws a base line of its own across the
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
-    theme_combo = new QComboBox();
     last_input_writer = new LastInputWriter(repository, this);
     stored_data_notice = new StoredDataNotice();
     statusBar()->addPermanentWidget(stored_data_notice);
 
-    _build_toolbar();
     _build_tabs();
-    _build_layout();
     geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
-    _apply_window_style();
     _connect_signals();
     _load_initial_data();
+    // Only the page in view is built now; each other one when it is first
+    // opened, from what its channel holds by then.
+    _build_page(tab_widget->currentIndex());
+    connect(tab_widget, &QTabWidget::currentChanged, this, [this](int index) { _build_page(index); });
     _persist_last_inputs_enabled = true;
     press_focused_buttons_on_return(this);
     statusBar()->showMessage(QStringLiteral("Datenbank: ") + native_path(repository.database.database_path),
@@ -123,7 +141,8 @@ void MainWindow::_build_toolbar() {
     // nor the window offers the context menu that would hide it.
     toolbar->toggleViewAction()->setVisible(false);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    toolbar->addWidget(new QLabel(QStringLiteral("Thema: ")));
+    toolbar->addWidget(new QLabel(QStringLiteral("Thema: "), toolbar));
+    theme_combo = new QComboBox(toolbar);
     for (const auto& [key, label] : THEME_OPTIONS) {
         theme_combo->addItem(from_utf8(label), from_utf8(key));
     }
@@ -136,41 +155,126 @@ void MainWindow::_build_toolbar() {
     pass_wheel_to_parent(theme_combo);  // a wheel turn must not switch the look
     toolbar->addWidget(theme_combo);
     toolbar->addSeparator();
-    toolbar->addWidget(new QLabel(QStringLiteral("Lokale Speicherung ohne Cloud")));
+    toolbar->addWidget(new QLabel(QStringLiteral("Lokale Speicherung ohne Cloud"), toolbar));
     addToolBar(toolbar);
 }
 
 void MainWindow::_build_tabs() {
     bool unreadable = false;
-    const Decimal default_vat_rate = repository.get_default_vat_rate(&unreadable);
+    _default_vat_rate.emplace(repository.get_default_vat_rate(&unreadable));
     if (unreadable) {
         stored_data_notice->set_fallback(DEFAULT_VAT_SETTING,
-                                         QString::fromStdString(format_percent(default_vat_rate)));
+                                         QString::fromStdString(format_percent(*_default_vat_rate)));
     }
-    for (Channel channel : enum_members<Channel>()) {
-        auto* tab = new CalculationTab(channel, calculator, default_vat_rate);
-        channel_tabs[channel] = tab;
-        tab_widget->addTab(tab, channel_label(channel));
+    for (Channel channel : CHANNELS) {
+        channel_states[channel] = new ChannelState(channel, calculator, this);
+        tab_widget->addTab(new QWidget(), channel_label(channel));
     }
-    tab_widget->addTab(comparison_tab, QStringLiteral("Vergleich"));
+    tab_widget->addTab(new QWidget(), QStringLiteral("Vergleich"));
+}
+
+QWidget* MainWindow::_build_page(int index) {
+    if (index < 0 || index > COMPARISON_PAGE) return nullptr;
+    if (index == COMPARISON_PAGE) return comparison();
+    return channel_tab(CHANNELS[static_cast<std::size_t>(index)]);
+}
+
+CalculationTab* MainWindow::channel_tab(Channel channel) {
+    if (const auto built = channel_tabs.find(channel); built != channel_tabs.end()) {
+        return built->second;
+    }
+    return _build_channel_tab(channel);
+}
+
+ComparisonTab* MainWindow::comparison() {
+    return comparison_tab != nullptr ? comparison_tab : _build_comparison_tab();
+}
+
+QWidget* MainWindow::_page_parent() const {
+    // The widget that holds the pages: a page made in it is not moved when
+    // it takes its place, and a moved widget would be polished once more.
+    return tab_widget->widget(0)->parentWidget();
+}
+
+void MainWindow::_replace_page(int index, QWidget* page) {
+    QWidget* empty = tab_widget->widget(index);
+    const int current = tab_widget->currentIndex();
+    {
+        // The page changes, not the tab in view: nothing is reported.
+        const QSignalBlocker blocker(tab_widget);
+        tab_widget->insertTab(index, page, tab_widget->tabText(index));
+        tab_widget->removeTab(index + 1);
+        tab_widget->setCurrentIndex(current);
+    }
+    delete empty;
+    // The Tab key goes from the tab bar into the page, before the history.
+    QWidget::setTabOrder(tab_widget->tabBar(), page);
+}
+
+CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
+    ChannelState* state = channel_states.at(channel);
+    auto* tab = new CalculationTab(channel, calculator, *_default_vat_rate, _page_parent());
+    tab->refresh_presets(_presets[channel]);
+    if (state->goal) tab->target_price_box->set_goal(*state->goal);
+    // The tab takes over what its channel holds before it is connected, so
+    // the state already holding these figures hears nothing and nothing is
+    // written.
+    if (state->restored_input()) tab->restore_calculation_input(*state->restored_input());
+    channel_tabs[channel] = tab;
+
+    connect(tab, &CalculationTab::calculation_updated, state,
+            [state](Channel, const CalculationInput& input,
+                    const std::optional<CalculationResult>& result,
+                    const QString& message) { state->update(input, result, message); });
+    connect(tab, &CalculationTab::save_requested, this, &MainWindow::_handle_save_calculation);
+    connect(tab, &CalculationTab::preset_save_requested, this, &MainWindow::_handle_save_preset);
+    connect(tab, &CalculationTab::preset_delete_requested, this,
+            &MainWindow::_handle_delete_preset);
+    connect(tab, &CalculationTab::default_vat_requested, this,
+            &MainWindow::_handle_default_vat_changed);
+    connect(tab, &CalculationTab::target_goal_changed, this,
+            [this, state](Channel changed, const TargetGoal& goal) {
+                state->goal = goal;
+                _handle_target_goal_changed(target_goal_key(changed), goal);
+            });
+    _replace_page(page_index(channel), tab);
+    return tab;
+}
+
+ComparisonTab* MainWindow::_build_comparison_tab() {
+    auto* tab = new ComparisonTab(_page_parent());
+    if (_comparison_goal) tab->set_goal(*_comparison_goal);
+    for (Channel channel : CHANNELS) {
+        const ChannelState* state = channel_states.at(channel);
+        if (state->input()) tab->update_channel(channel, state->input(), state->result());
+    }
+    comparison_tab = tab;
+    connect(tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
+        _comparison_goal = goal;
+        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
+    });
+    _replace_page(COMPARISON_PAGE, tab);
+    return tab;
 }
 
 void MainWindow::_build_layout() {
-    splitter = new QSplitter(Qt::Vertical);
+    auto* central = new QWidget();
+    setCentralWidget(central);
+    splitter = new QSplitter(Qt::Vertical, central);
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(10);
+    tab_widget = new QTabWidget(splitter);
+    history_panel = new HistoryPanel(splitter);
     splitter->addWidget(tab_widget);
     splitter->addWidget(history_panel);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({500, 180});
 
-    auto* central = new QWidget();
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
     layout->addWidget(splitter);
-    setCentralWidget(central);
 }
 
 void MainWindow::_apply_window_style() {
@@ -178,25 +282,12 @@ void MainWindow::_apply_window_style() {
 }
 
 void MainWindow::_connect_signals() {
-    for (Channel channel : enum_members<Channel>()) {
-        CalculationTab* tab = channel_tabs.at(channel);
-        connect(tab, &CalculationTab::calculation_updated, this,
+    // A channel tab reports through its state; the tabs connect the rest
+    // when they are built.
+    for (Channel channel : CHANNELS) {
+        connect(channel_states.at(channel), &ChannelState::changed, this,
                 &MainWindow::_handle_calculation_updated);
-        connect(tab, &CalculationTab::save_requested, this, &MainWindow::_handle_save_calculation);
-        connect(tab, &CalculationTab::preset_save_requested, this,
-                &MainWindow::_handle_save_preset);
-        connect(tab, &CalculationTab::preset_delete_requested, this,
-                &MainWindow::_handle_delete_preset);
-        connect(tab, &CalculationTab::default_vat_requested, this,
-                &MainWindow::_handle_default_vat_changed);
-        connect(tab, &CalculationTab::target_goal_changed, this,
-                [this](Channel changed, const TargetGoal& goal) {
-                    _handle_target_goal_changed(target_goal_key(changed), goal);
-                });
     }
-    connect(comparison_tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
-        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
-    });
     connect(history_panel, &HistoryPanel::refresh_requested, this,
             [this] { _read_in_handler([this] { refresh_history(); }); });
     connect(history_panel, &HistoryPanel::export_requested, this, &MainWindow::_handle_export);
@@ -226,19 +317,22 @@ void MainWindow::_refresh_presets() {
     // One listing for all tabs; rows that cannot be read are counted, not shown.
     int unreadable = 0;
     const std::vector<Preset> presets = repository.list_presets(std::nullopt, &unreadable);
-    for (Channel channel : enum_members<Channel>()) {
+    for (Channel channel : CHANNELS) {
         std::vector<Preset> own;
         std::copy_if(presets.begin(), presets.end(), std::back_inserter(own),
                      [channel](const Preset& preset) { return preset.channel == channel; });
-        channel_tabs.at(channel)->refresh_presets(own);
+        _presets[channel] = std::move(own);
+        if (const auto built = channel_tabs.find(channel); built != channel_tabs.end()) {
+            built->second->refresh_presets(_presets[channel]);
+        }
     }
     stored_data_notice->set_unreadable_presets(unreadable);
 }
 
 void MainWindow::_restore_last_inputs() {
-    for (Channel channel : enum_members<Channel>()) {
+    for (Channel channel : CHANNELS) {
         if (const auto input = repository.load_last_input(channel)) {
-            channel_tabs.at(channel)->restore_calculation_input(*input);
+            channel_states.at(channel)->restore(*input);
         }
     }
 }
@@ -252,12 +346,10 @@ void MainWindow::_restore_target_goals() {
         if (!goal) stored_data_notice->set_fallback(target_goal_setting_name(key), PRESET_GOAL);
         return goal;
     };
-    for (Channel channel : enum_members<Channel>()) {
-        if (const auto goal = stored(target_goal_key(channel))) {
-            channel_tabs.at(channel)->target_price_box->set_goal(*goal);
-        }
+    for (Channel channel : CHANNELS) {
+        channel_states.at(channel)->goal = stored(target_goal_key(channel));
     }
-    if (const auto goal = stored(COMPARISON_TARGET_GOAL_KEY)) comparison_tab->set_goal(*goal);
+    _comparison_goal = stored(COMPARISON_TARGET_GOAL_KEY);
 }
 
 void MainWindow::refresh_history() {
@@ -296,7 +388,9 @@ void MainWindow::_handle_calculation_updated(Channel channel,
                                              const CalculationInput& calculation_input,
                                              const std::optional<CalculationResult>& calculation_result,
                                              const QString&) {
-    comparison_tab->update_channel(channel, calculation_input, calculation_result);
+    if (comparison_tab != nullptr) {
+        comparison_tab->update_channel(channel, calculation_input, calculation_result);
+    }
     if (!_persist_last_inputs_enabled) return;
     // Never waits for a locked database; a failure stays pending and is
     // retried, with one notice in the status bar.
@@ -332,7 +426,9 @@ void MainWindow::_handle_save_preset(const Preset& preset) {
     }
     if (!_read_in_handler([this] { _refresh_presets(); })) return;
     const QString name = QString::fromStdString(stored->name);
-    channel_tabs.at(stored->channel)->select_preset_by_name(name);
+    if (const auto built = channel_tabs.find(stored->channel); built != channel_tabs.end()) {
+        built->second->select_preset_by_name(name);
+    }
     statusBar()->showMessage(QStringLiteral("Preset '%1' gespeichert.").arg(display_text(name)), 6000);
 }
 
@@ -397,7 +493,7 @@ void MainWindow::_handle_export() {
 
 void MainWindow::_handle_load_saved_calculation(const SavedCalculation& saved) {
     const Channel channel = saved.calculation_input.channel;
-    CalculationTab* tab = channel_tabs.at(channel);
+    CalculationTab* tab = channel_tab(channel);
     tab->load_saved_calculation(saved);
     tab_widget->setCurrentWidget(tab);
     statusBar()->showMessage(QStringLiteral("Berechnung in %1 geladen.").arg(channel_label(channel)),

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "domain/calculator.h"
 #include "domain/models.h"
@@ -25,6 +26,7 @@ class QSplitter;
 namespace gewinnrechner {
 
 class CalculationTab;
+class ChannelState;
 class ComparisonTab;
 class HistoryPanel;
 class WindowGeometryKeeper;
@@ -44,9 +46,19 @@ public:
     // be read are left out and counted in history_notice.
     void refresh_history();
 
+    // The channel's tab, built now if it was not yet opened.
+    CalculationTab* channel_tab(Channel channel);
+    // The comparison tab, built now if it was not yet opened.
+    ComparisonTab* comparison();
+
     const AppRepository& repository;
     const ProfitCalculator calculator{};
+    // What each channel holds, whether or not its tab is built.
+    std::map<Channel, ChannelState*> channel_states;
+    // The channel tabs built so far. A tab is built when it is first opened
+    // (or asked for); until then its page in the tab widget is empty.
     std::map<Channel, CalculationTab*> channel_tabs;
+    // Null until the comparison is first opened (or asked for).
     ComparisonTab* comparison_tab = nullptr;
     HistoryPanel* history_panel = nullptr;
     QTabWidget* tab_widget = nullptr;
@@ -67,6 +79,13 @@ public:
 private:
     void _build_toolbar();
     void _build_tabs();
+    // Builds the page at the index when it is still empty; returns the page.
+    QWidget* _build_page(int index);
+    CalculationTab* _build_channel_tab(Channel channel);
+    ComparisonTab* _build_comparison_tab();
+    QWidget* _page_parent() const;
+    // Puts the page in place of the empty one at the index.
+    void _replace_page(int index, QWidget* page);
     void _build_layout();
     void _apply_window_style();
     void _connect_signals();
@@ -93,6 +112,12 @@ private:
     bool _read_in_handler(const std::function<void()>& read);
 
     bool _persist_last_inputs_enabled = false;
+    // Read once at start: a tab built later starts with it too.
+    std::optional<Decimal> _default_vat_rate;
+    // The presets of each channel as last read, for tabs built later.
+    std::map<Channel, std::vector<Preset>> _presets;
+    // The stored goal of the comparison, for when it is built.
+    std::optional<TargetGoal> _comparison_goal;
 };
 
 }  // namespace gewinnrechner

@@ -96,6 +96,7 @@ private slots:
     void refresh_and_export_emit_with_and_without_rows();
     void refill_keeps_the_selected_calculation_data();
     void refill_keeps_the_selected_calculation();
+    void columns_fit_the_rows_in_view();
 };
 
 void HistoryPanelTest::construction_builds_an_empty_list_with_its_controls() {
@@ -300,6 +301,34 @@ void HistoryPanelTest::refill_keeps_the_selected_calculation() {
     QVERIFY(panel.load_button->isEnabled());
     QCOMPARE(loads.count(), 1);
     QCOMPARE(loads.at(0).at(0).value<SavedCalculation>(), refilled[static_cast<std::size_t>(selected_row)]);
+}
+
+// A long history is laid out from the rows in view: an amount far below
+// widens its column only once it is scrolled into view.
+void HistoryPanelTest::columns_fit_the_rows_in_view() {
+    std::vector<SavedCalculation> list;
+    for (int id = 200; id > 1; --id) {
+        list.push_back(make_saved(id, Channel::SHOP, "Napf", at(5, 3, 2026, 9, 5), "7.55", "25.00"));
+    }
+    list.push_back(make_saved(1, Channel::EBAY, "Kratzbaum", at(4, 3, 2026, 9, 5), "-1234567.89",
+                              "-10.70"));
+    HistoryPanel panel;
+    panel.resize(900, 320);
+    panel.show();
+    panel.set_calculations(list);
+    QCoreApplication::processEvents();
+    QTableWidget* table = panel.table;
+    const int profit = 5;
+    const int wide = table->sizeHintForIndex(table->model()->index(199, profit)).width();
+    QVERIFY(table->columnWidth(profit) < wide);
+
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);  // the last row
+    QCoreApplication::processEvents();
+    QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(199, profit))));
+    QVERIFY2(table->columnWidth(profit) >= wide,
+             qPrintable(QStringLiteral("%1 < %2").arg(table->columnWidth(profit)).arg(wide)));
+    QCOMPARE(table->item(199, profit)->text(), QStringLiteral("-1.234.567,89 €"));
 }
 
 QTEST_MAIN(HistoryPanelTest)

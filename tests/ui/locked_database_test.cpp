@@ -155,8 +155,8 @@ private slots:
 
     void typing_never_waits_for_the_lock_and_the_newest_inputs_are_stored_after_it() {
         auto window = make_window();
-        CalculationTab* ebay = window->channel_tabs.at(Channel::EBAY);
-        CalculationTab* shop = window->channel_tabs.at(Channel::SHOP);
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+        CalculationTab* shop = window->channel_tab(Channel::SHOP);
         type_into(ebay->sales_gross_input, QStringLiteral("10,00"));
         QVERIFY(repository_->load_last_input(Channel::EBAY)->sales_gross.identical(D("10.00")));
 
@@ -184,7 +184,7 @@ private slots:
 
     void a_lasting_lock_is_reported_once_and_its_end_too() {
         auto window = make_window();
-        CalculationTab* amazon = window->channel_tabs.at(Channel::AMAZON);
+        CalculationTab* amazon = window->channel_tab(Channel::AMAZON);
         QSignalSpy messages(window->statusBar(), &QStatusBar::messageChanged);
         {
             LockHolder lock(database());
@@ -216,7 +216,7 @@ private slots:
         {
             auto window = make_window();
             LockHolder lock(database(), 1.0);
-            type_into(window->channel_tabs.at(Channel::SHOP)->sales_gross_input, QStringLiteral("19,90"));
+            type_into(window->channel_tab(Channel::SHOP)->sales_gross_input, QStringLiteral("19,90"));
             QVERIFY(window->last_input_writer->has_pending());
             window.reset();
             lock.wait_for_end();
@@ -228,7 +228,7 @@ private slots:
             auto window = make_window();
             const double hold = LastInputWriter::FINAL_WAIT_MS / 1000.0 + 2.5;
             LockHolder lock(database(), hold);
-            type_into(window->channel_tabs.at(Channel::SHOP)->sales_gross_input, QStringLiteral("29,90"));
+            type_into(window->channel_tab(Channel::SHOP)->sales_gross_input, QStringLiteral("29,90"));
             window.reset();
             QVERIFY(write_locked(database()));
             lock.wait_for_end();
@@ -238,7 +238,7 @@ private slots:
 
     void saving_under_the_lock_waits_with_a_busy_cursor_and_explains_in_german() {
         auto window = make_window();
-        CalculationTab* ebay = window->channel_tabs.at(Channel::EBAY);
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
         type_into(ebay->sales_gross_input, QStringLiteral("29,90"));
         {
             LockHolder lock(database());

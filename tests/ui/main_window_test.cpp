@@ -75,7 +75,7 @@ private:
         return window;
     }
 
-    CalculationTab* tab(MainWindow& window, Channel channel) { return window.channel_tabs.at(channel); }
+    CalculationTab* tab(MainWindow& window, Channel channel) { return window.channel_tab(channel); }
 
     void type_ebay_example(MainWindow& window) {
         CalculationTab* ebay = tab(window, Channel::EBAY);
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(tab(*window, Channel::AMAZON)->platform_percent_input->value(), 15.0);
         QCOMPARE(tab(*window, Channel::EBAY)->vat_input->value(), 19.0);
 
-        QTableWidget* table = window->comparison_tab->table;
+        QTableWidget* table = window->comparison()->table;
         for (int row = 0; row < 10; ++row) {
             for (int column = 1; column <= 3; ++column) QCOMPARE(cell(table, row, column), QStringLiteral("-"));
         }
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(stored->purchase_net.identical(D("10.00")));
         QVERIFY(!repository_->load_last_input(Channel::SHOP).has_value());
 
-        QTableWidget* table = window->comparison_tab->table;
+        QTableWidget* table = window->comparison()->table;
         QCOMPARE(cell(table, 7, 2), QStringLiteral("8,32 €"));   // profit
         QCOMPARE(cell(table, 8, 2), QStringLiteral("28,37 %"));  // margin
         QCOMPARE(cell(table, 7, 1), QStringLiteral("-"));
@@ -178,9 +178,9 @@ private slots:
         QCOMPARE(tab(*window, Channel::AMAZON)->amazon_fulfillment_mode_combo->currentIndex(), 1);
         QCOMPARE(setting_text(repository_->database.database_path, "last_input_shop"), odd);
         QCOMPARE(setting_text(repository_->database.database_path, "last_input_ebay"), ebay_before);
-        QCOMPARE(cell(window->comparison_tab->table, 7, 2), QStringLiteral("8,32 €"));
-        QVERIFY(cell(window->comparison_tab->table, 7, 1) != QStringLiteral("-"));
-        QVERIFY(cell(window->comparison_tab->table, 7, 3) != QStringLiteral("-"));
+        QCOMPARE(cell(window->comparison()->table, 7, 2), QStringLiteral("8,32 €"));
+        QVERIFY(cell(window->comparison()->table, 7, 1) != QStringLiteral("-"));
+        QVERIFY(cell(window->comparison()->table, 7, 3) != QStringLiteral("-"));
 
         // The first change after start-up is written.
         type_value(tab(*window, Channel::SHOP)->purchase_input, QStringLiteral("7,50"));
@@ -207,7 +207,7 @@ private slots:
             QCOMPARE(setting_text(repository_->database.database_path, "target_goal_shop"),
                      std::string("<none>"));
 
-            TargetGoalEditor* shared = window->comparison_tab->goal_editor;
+            TargetGoalEditor* shared = window->comparison()->goal_editor;
             type_value(shared->value_input, QStringLiteral("5"));
             QCOMPARE(setting_text(repository_->database.database_path, "target_goal_comparison"),
                      std::string(R"({"ending":"none","kind":"profit_eur","value":"5.00"})"));
@@ -221,14 +221,14 @@ private slots:
                 (TargetGoal{TargetKind::MARGIN_PERCENT, D("25.00"), PriceEnding::CENTS_99}));
         // Net business eBay example: 27,87 € for 25 %, so 27,99 € with ,99.
         QCOMPARE(box->target_price_label->text(), QStringLiteral("27,99 €"));
-        QVERIFY(window->comparison_tab->goal_editor->goal() ==
+        QVERIFY(window->comparison()->goal_editor->goal() ==
                 (TargetGoal{TargetKind::PROFIT_EUR, D("5.00"), PriceEnding::NONE}));
         QVERIFY(tab(*window, Channel::AMAZON)->target_price_box->goal() == TargetGoal{});
         // The comparison shows eBay's price for the shared goal of 5,00 €.
         const TargetPriceResult expected = solve_target_price(
             ProfitCalculator(), *tab(*window, Channel::EBAY)->current_input(),
             {TargetKind::PROFIT_EUR, D("5.00")});
-        QCOMPARE(cell(window->comparison_tab->table, 10, 2),
+        QCOMPARE(cell(window->comparison()->table, 10, 2),
                  QString::fromStdString(format_currency(*expected.sales_gross)));
         QCOMPARE(setting_text(repository_->database.database_path, "target_goal_amazon"),
                  std::string("kaputt"));
@@ -461,7 +461,7 @@ private slots:
         // The look stays as it was while the combo shows the new choice.
         QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Dunkel"));
         QCOMPARE(window->styleSheet(), build_stylesheet(QStringLiteral("system")));
-        QCOMPARE(cell(window->comparison_tab->table, 7, 2), QStringLiteral("8,39 €"));
+        QCOMPARE(cell(window->comparison()->table, 7, 2), QStringLiteral("8,39 €"));
     }
 
     void a_locked_database_reports_sqlites_own_message() {

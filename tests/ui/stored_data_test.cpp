@@ -136,11 +136,11 @@ private slots:
 
         // The start went through, on the defaults.
         for (const Channel channel : enum_members<Channel>()) {
-            QCOMPARE(window.channel_tabs.at(channel)->vat_input->value(), 19.0);
+            QCOMPARE(window.channel_tab(channel)->vat_input->value(), 19.0);
         }
         QCOMPARE(window.theme_combo->currentText(), QStringLiteral("System"));
-        QCOMPARE(window.channel_tabs.at(Channel::EBAY)->preset_combo->count(), 1);  // the placeholder only
-        QCOMPARE(window.channel_tabs.at(Channel::AMAZON)->preset_combo->count(), 2);
+        QCOMPARE(window.channel_tab(Channel::EBAY)->preset_combo->count(), 1);  // the placeholder only
+        QCOMPARE(window.channel_tab(Channel::AMAZON)->preset_combo->count(), 2);
 
         // Several items are named in one line; the tooltip has a sentence
         // for each.
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(stored_rows(database()), before);
 
         // The user stores a default VAT rate: only that setting is replaced.
-        CalculationTab* shop = window.channel_tabs.at(Channel::SHOP);
+        CalculationTab* shop = window.channel_tab(Channel::SHOP);
         window.tab_widget->setCurrentWidget(shop);
         QTest::mouseClick(shop->default_vat_button, Qt::LeftButton);
         QCOMPARE(setting_text(database(), "default_vat_rate"), std::string("19.00"));
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text(), QStringLiteral("Gespeicherte Einstellung 'Standard-Umsatzsteuer' ist nicht lesbar; "
                                                 "für diese Sitzung gilt 19,00 %."));
-        CalculationTab* shop = window.channel_tabs.at(Channel::SHOP);
+        CalculationTab* shop = window.channel_tab(Channel::SHOP);
         QTest::mouseClick(shop->default_vat_button, Qt::LeftButton);
         QVERIFY(notice->isHidden());
         QCOMPARE(setting_text(database(), "default_vat_rate"), std::string("19.00"));
@@ -234,7 +234,7 @@ private slots:
         // The list keeps the whole record.
         QCOMPARE(window.history_panel->calculations().front().calculation_input.product_name.size(), name.size());
 
-        CalculationTab* ebay = window.channel_tabs.at(Channel::EBAY);
+        CalculationTab* ebay = window.channel_tab(Channel::EBAY);
         QComboBox* presets = ebay->preset_combo;
         const int index = presets->findText(display_text(preset_name));
         QVERIFY(index > 0);

@@ -70,7 +70,7 @@ private:
     }
 
     static CalculationTab* tab(MainWindow& window, Channel channel) {
-        return window.channel_tabs.at(channel);
+        return window.channel_tab(channel);
     }
 
 private slots:
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(stored.has_value());
         QCOMPARE(stored->sales_gross.to_string(), std::string("12.50"));
         QCOMPARE(stored->purchase_net.to_string(), std::string("19.90"));
-        const auto& compared = window->comparison_tab->value(Channel::EBAY).calculation_input;
+        const auto& compared = window->comparison()->value(Channel::EBAY).calculation_input;
         QCOMPARE(compared->sales_gross.to_string(), std::string("12.50"));
 
         // Emptied: stored as 0,00 at once, while the field is still being edited.

@@ -278,7 +278,8 @@ private slots:
         auto window = open_smallest_window(store.repository);
         QVERIFY(window);
         QCOMPARE(window->size(), QSize(1160, 720));
-        for (const auto& [channel, tab] : window->channel_tabs) {
+        for (Channel channel : enum_members<Channel>()) {
+            CalculationTab* tab = window->channel_tab(channel);
             window->tab_widget->setCurrentWidget(tab);
             QCoreApplication::processEvents();
             QVERIFY(!tab->form_scroll_area->widget()->isAncestorOf(tab->save_button));
@@ -290,7 +291,7 @@ private slots:
                 QVERIFY(fully_shown(tab->validation_label, window.get()));
             }
         }
-        CalculationTab* amazon = window->channel_tabs.at(Channel::AMAZON);
+        CalculationTab* amazon = window->channel_tab(Channel::AMAZON);
         window->tab_widget->setCurrentWidget(amazon);
         scroll_to(amazon->form_scroll_area, false);
         QTest::mouseClick(amazon->load_preset_button, Qt::LeftButton);
@@ -310,7 +311,8 @@ private slots:
         auto window = open_smallest_window(store.repository);
         QVERIFY(window);
         QCOMPARE(window->size(), QSize(1160, 720));
-        for (const auto& [channel, tab] : window->channel_tabs) {
+        for (Channel channel : enum_members<Channel>()) {
+            CalculationTab* tab = window->channel_tab(channel);
             window->tab_widget->setCurrentWidget(tab);
             fill_example(tab);
             for (QScrollArea* column : {tab->form_scroll_area, tab->result_scroll_area}) {
@@ -333,9 +335,9 @@ private slots:
         Store store;
         auto window = open_smallest_window(store.repository);
         QVERIFY(window);
-        window->tab_widget->setCurrentWidget(window->comparison_tab);
+        window->tab_widget->setCurrentWidget(window->comparison());
         QCoreApplication::processEvents();
-        QTableWidget* table = window->comparison_tab->table;
+        QTableWidget* table = window->comparison()->table;
         QVERIFY(!table->verticalScrollBar()->isVisible());
         const QRect last = table->visualRect(table->model()->index(ComparisonTab::ROW_COUNT - 1, 0));
         QVERIFY(table->viewport()->rect().contains(last));
@@ -354,7 +356,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(window->size(), QSize(1920, 1050));
         for (Channel channel : {Channel::SHOP, Channel::EBAY}) {
-            CalculationTab* tab = window->channel_tabs.at(channel);
+            CalculationTab* tab = window->channel_tab(channel);
             window->tab_widget->setCurrentWidget(tab);
             QCoreApplication::processEvents();
             for (const RowStore* rows : {&tab->input_rows, &tab->result_rows}) {
