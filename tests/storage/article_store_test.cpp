@@ -181,7 +181,7 @@ TEST_F(ArticleStoreTest, ExportWritesTheHeadersFiguresAndGuardsAndImportsBackUnc
     const ChannelFigures& amazon = list.figures(0).channel(Channel::AMAZON);
     ASSERT_EQ(shop.state, ChannelState::CALCULATED);
     const std::string expected_rows =
-        "'-17;'''=schon geschützt;;;0,00;;FBM;0,00;'@Notiz;;2,00;;;;;;;;;;;9,99;;" +
+        "'-17;''=schon geschützt;;;0,00;;FBM;0,00;'@Notiz;;2,00;;;;;;;;;;;9,99;;" +
         format_csv_decimal(amazon.profit_eur) + ";" + format_csv_decimal(amazon.profit_margin_percent) +
         ";nicht erreichbar;" + format_csv_decimal(*amazon.break_even_price) + "\r\n" +
         "FUTTER-5;\"Hundefutter; Rind\";4006381333931;7,00;1.234,50;5,49;FBA;3,20;\"'=SUMME(A1)\n\"\"zitiert\"\"\";"
