@@ -111,17 +111,19 @@ std::optional<std::string> grouped_digits(std::string_view text) {
 }
 
 AmountText acceptable(std::string_view whole, std::string_view fraction, int decimals) {
-    std::string digits(whole.empty() ? std::string_view("0") : whole);
-    // Leading zeros carry nothing; dropping them keeps the coefficient small.
-    const std::size_t first = digits.find_first_not_of('0');
-    digits = first == std::string::npos ? std::string("0") : digits.substr(first);
-    std::string places(fraction);
-    places.append(static_cast<std::size_t>(decimals) - places.size(), '0');
-    if (digits.size() + places.size() > static_cast<std::size_t>(Decimal::MAX_COEFFICIENT_DIGITS)) {
+    // The digits of whole and places, the places filled up with zeros, make
+    // the coefficient of a value with `decimals` places.
+    while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+    if (whole.size() + static_cast<std::size_t>(decimals) > static_cast<std::size_t>(Decimal::MAX_COEFFICIENT_DIGITS)) {
         return {AmountTextState::INVALID, {}, false};
     }
-    const std::string plain = places.empty() ? digits : digits + "." + places;
-    return {AmountTextState::ACCEPTABLE, Decimal::parse(plain), false};
+    DecimalCoefficient coefficient = 0;
+    for (const char c : whole) coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
+    for (int k = 0; k < decimals; ++k) {
+        const auto place = static_cast<std::size_t>(k);
+        coefficient = coefficient * 10 + (place < fraction.size() ? static_cast<unsigned>(fraction[place] - '0') : 0u);
+    }
+    return {AmountTextState::ACCEPTABLE, Decimal::from_parts(false, coefficient, -decimals), false};
 }
 
 AmountText read_unsigned(std::string_view body, int decimals) {

@@ -67,7 +67,9 @@ std::string normalize_ean(std::string_view text) {
     for (const char c : trim_text(text)) {
         if (c != ' ') out += c;
     }
-    if (out.size() == 12 && out.find_first_not_of("0123456789") == std::string::npos) out.insert(0, "0");
+    if (out.size() == 12 && out.find_first_not_of("0123456789") == std::string::npos) {
+        out.insert(out.begin(), '0');
+    }
     return out;
 }
 

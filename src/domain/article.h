@@ -39,14 +39,14 @@ struct Article {
     // None: the default VAT rate.
     std::optional<Decimal> vat_rate_percent;
     // As the tabs' "Einkauf": net, or as paid for a small business.
-    Decimal purchase_price = Decimal::parse("0.00");
+    Decimal purchase_price = Decimal::from_parts(false, 0, -2);
     // The seller's own shipping cost, net; none: the preset's.
     std::optional<Decimal> shipping_cost;
     // By channel, in the order of Channel.
     std::array<ChannelOffer, 3> offers{};
     AmazonFulfillmentMode amazon_fulfillment_mode = AmazonFulfillmentMode::FBM;
     // Net FBA fee per unit; counts only with FBA.
-    Decimal amazon_fba_fee_net = Decimal::parse("0.00");
+    Decimal amazon_fba_fee_net = Decimal::from_parts(false, 0, -2);
     std::string note;
 
     const ChannelOffer& offer(Channel channel) const { return offers[static_cast<std::size_t>(channel)]; }

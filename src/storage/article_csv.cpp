@@ -251,9 +251,7 @@ bool guarded_by_export(std::string_view text) {
     return !text.empty() && text.front() == '\'' && needs_formula_guard(text.substr(1));
 }
 
-std::string unguarded(std::string_view text) {
-    return std::string(guarded_by_export(text) ? text.substr(1) : text);
-}
+std::string_view unguarded(std::string_view text) { return guarded_by_export(text) ? text.substr(1) : text; }
 
 void append_article_text(std::string& out, const std::string& text) {
     // append_csv_text guards "=" and the like itself; a text that begins
@@ -405,57 +403,72 @@ char detect_separator(std::string_view text) {
     return tabs >= commas ? '\t' : ',';
 }
 
+bool CsvReader::next(CsvRecord& record) {
+    const std::string_view text = text_;
+    const std::size_t n = text.size();
+    std::size_t i = position_;
+    if (i >= n) return false;
+    record.line = line_;
+    record.unclosed_quote = false;
+    std::size_t count = 0;
+    bool record_done = false;
+    while (!record_done) {
+        if (count == record.fields.size()) record.fields.emplace_back();
+        std::string& field = record.fields[count++];
+        field.clear();
+        if (i < n && text[i] == '"') {
+            // Quoted: up to the closing quote, "" is one quote; whatever
+            // follows it up to the separator belongs to the field too.
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const std::size_t quote = text.find('"', i);
+                const std::size_t stop = quote == std::string_view::npos ? n : quote;
+                const std::string_view piece = text.substr(i, stop - i);
+                for (std::size_t k = 0; k < piece.size(); ++k) {
+                    const char c = piece[k];
+                    if (c == '\n' || (c == '\r' && !(k + 1 < piece.size() && piece[k + 1] == '\n'))) ++line_;
+                }
+                field += piece;
+                i = stop;
+                if (i >= n) break;
+                if (i + 1 < n && text[i + 1] == '"') {
+                    field += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                closed = true;
+                break;
+            }
+            if (!closed) record.unclosed_quote = true;
+        }
+        std::size_t end = i;
+        while (end < n && text[end] != separator_ && text[end] != '\n' && text[end] != '\r') ++end;
+        field.append(text.data() + i, end - i);
+        i = end;
+        if (i >= n) {
+            record_done = true;
+        } else if (text[i] == separator_) {
+            ++i;
+        } else {
+            // CR LF, LF or a lone CR ends the record.
+            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+            ++i;
+            ++line_;
+            record_done = true;
+        }
+    }
+    record.fields.resize(count);
+    position_ = i;
+    return true;
+}
+
 std::vector<CsvRecord> parse_csv(std::string_view text, char separator, int first_line) {
     std::vector<CsvRecord> records;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    int line = first_line;
-    while (i < n) {
-        CsvRecord record;
-        record.line = line;
-        std::string field;
-        bool record_done = false;
-        while (!record_done) {
-            field.clear();
-            if (i < n && text[i] == '"') {
-                // Quoted: up to the closing quote, "" is one quote; whatever
-                // follows it up to the separator belongs to the field too.
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    const char c = text[i];
-                    if (c == '"') {
-                        if (i + 1 < n && text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (c == '\n' || (c == '\r' && !(i + 1 < n && text[i + 1] == '\n'))) ++line;
-                    field += c;
-                    ++i;
-                }
-                if (!closed) record.unclosed_quote = true;
-            }
-            while (i < n && text[i] != separator && text[i] != '\n' && text[i] != '\r') field += text[i++];
-            record.fields.push_back(field);
-            if (i >= n) {
-                record_done = true;
-            } else if (text[i] == separator) {
-                ++i;
-            } else {
-                // CR LF, LF or a lone CR ends the record.
-                if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-                ++i;
-                ++line;
-                record_done = true;
-            }
-        }
-        records.push_back(std::move(record));
-    }
+    CsvReader reader(text, separator, first_line);
+    CsvRecord record;
+    while (reader.next(record)) records.push_back(record);
     return records;
 }
 
@@ -502,17 +515,17 @@ ArticleFileReading read_article_csv(std::string_view bytes) {
         }
     }
     reading.separator = separator ? *separator : detect_separator(text);
-    std::vector<CsvRecord> records = parse_csv(text, reading.separator, first_line);
+    CsvReader reader(text, reading.separator, first_line);
     const auto blank_record = [](const CsvRecord& record) {
         return std::all_of(record.fields.begin(), record.fields.end(),
                            [](const std::string& field) { return is_blank_text(field); });
     };
-    auto header_it = std::find_if(records.begin(), records.end(),
-                                  [&](const CsvRecord& record) { return !blank_record(record); });
-    if (header_it == records.end()) throw ArticleFileError("Die Datei enthält keine Kopfzeile mit Spaltennamen.");
+    CsvRecord header;
+    bool has_header = false;
+    while (!has_header && reader.next(header)) has_header = !blank_record(header);
+    if (!has_header) throw ArticleFileError("Die Datei enthält keine Kopfzeile mit Spaltennamen.");
 
     // Column index -> field.
-    const CsvRecord& header = *header_it;
     std::vector<std::optional<ArticleField>> column_fields(header.fields.size());
     std::bitset<ARTICLE_FIELD_COUNT> recognised;
     for (std::size_t c = 0; c < header.fields.size(); ++c) {
@@ -542,21 +555,23 @@ ArticleFileReading read_article_csv(std::string_view bytes) {
     }
 
     // Rows, with every problem of each.
-    struct Candidate {
-        ImportedRow row;
-        std::vector<RefusedCell> problems;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(static_cast<std::size_t>(records.end() - header_it));
-    for (auto it = header_it + 1; it != records.end(); ++it) {
-        const CsvRecord& record = *it;
+    // The rows are read in place into reading.rows; the refused ones are
+    // taken out at the end. problems[i] belongs to rows[i].
+    std::vector<ImportedRow>& rows = reading.rows;
+    std::vector<std::vector<RefusedCell>> problems;
+    // Lines give an upper bound of the records.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    rows.reserve(lines);
+    problems.reserve(lines);
+    CsvRecord record;
+    while (reader.next(record)) {
         if (blank_record(record) && !record.unclosed_quote) continue;
-        Candidate candidate;
-        ImportedRow& row = candidate.row;
+        ImportedRow& row = rows.emplace_back();
+        std::vector<RefusedCell>& row_problems = problems.emplace_back();
         row.line = record.line;
         row.present = recognised;
         const auto refuse = [&](std::size_t column, std::string reason) {
-            candidate.problems.push_back(
+            row_problems.push_back(
                 {record.line, column < header.fields.size() ? std::string(trim_text(header.fields[column])) : std::string(),
                  std::move(reason)});
         };
@@ -574,7 +589,7 @@ ArticleFileReading read_article_csv(std::string_view bytes) {
         for (std::size_t c = 0; c < column_fields.size(); ++c) {
             if (!column_fields[c]) continue;
             const ArticleField field = *column_fields[c];
-            const std::string cell = c < record.fields.size() ? unguarded(record.fields[c]) : std::string();
+            const std::string_view cell = c < record.fields.size() ? unguarded(record.fields[c]) : std::string_view();
             std::string refusal;
             Article& v = row.values;
             switch (field) {
@@ -584,7 +599,7 @@ ArticleFileReading read_article_csv(std::string_view bytes) {
                     if (v.sku.empty()) refusal = "Die Artikelnummer fehlt.";
                     break;
                 case ArticleField::NAME: v.name = std::string(trim_text(cell)); break;
-                case ArticleField::NOTE: v.note = cell; break;
+                case ArticleField::NOTE: v.note = std::string(cell); break;
                 case ArticleField::EAN: {
                     if (is_blank_text(cell)) break;
                     v.ean = normalize_ean(cell);
@@ -632,40 +647,54 @@ ArticleFileReading read_article_csv(std::string_view bytes) {
             if (!refusal.empty()) refuse(c, std::move(refusal));
         }
         if (!sku_seen) refuse(0, "Die Artikelnummer fehlt.");
-        candidates.push_back(std::move(candidate));
     }
 
     // A SKU twice in the file: which row is meant cannot be told, so every
     // row with it is refused.
-    std::unordered_map<std::string, std::vector<int>> lines_of_sku;
-    for (const Candidate& candidate : candidates) {
-        if (!candidate.row.values.sku.empty()) lines_of_sku[candidate.row.values.sku].push_back(candidate.row.line);
+    std::unordered_map<std::string_view, std::size_t> first_row_of_sku;
+    first_row_of_sku.reserve(rows.size());
+    std::vector<std::string_view> repeated;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& sku = rows[i].values.sku;
+        if (sku.empty()) continue;
+        if (!first_row_of_sku.emplace(sku, i).second) repeated.push_back(sku);
+    }
+    std::unordered_map<std::string_view, std::vector<int>> lines_of_sku;
+    for (const std::string_view sku : repeated) lines_of_sku.emplace(sku, std::vector<int>{});
+    if (!lines_of_sku.empty()) {
+        for (const ImportedRow& row : rows) {
+            const auto found = lines_of_sku.find(row.values.sku);
+            if (found != lines_of_sku.end()) found->second.push_back(row.line);
+        }
     }
     std::size_t sku_column = 0;
     for (std::size_t c = 0; c < column_fields.size(); ++c) {
         if (column_fields[c] == ArticleField::SKU) sku_column = c;
     }
-    for (Candidate& candidate : candidates) {
-        const auto found = lines_of_sku.find(candidate.row.values.sku);
+    for (std::size_t i = 0; i < rows.size() && !lines_of_sku.empty(); ++i) {
+        const auto found = lines_of_sku.find(rows[i].values.sku);
         if (found == lines_of_sku.end() || found->second.size() < 2) continue;
         std::string lines;
         for (const int line : found->second) {
-            if (line == candidate.row.line) continue;
+            if (line == rows[i].line) continue;
             lines += (lines.empty() ? "" : ", ") + std::to_string(line);
         }
-        candidate.problems.push_back({candidate.row.line, std::string(trim_text(header.fields[sku_column])),
-                                      "Die Artikelnummer " + quoted_cell(candidate.row.values.sku) +
-                                          " steht mehrfach in der Datei (auch in Zeile " + lines + ")."});
+        problems[i].push_back({rows[i].line, std::string(trim_text(header.fields[sku_column])),
+                               "Die Artikelnummer " + quoted_cell(rows[i].values.sku) +
+                                   " steht mehrfach in der Datei (auch in Zeile " + lines + ")."});
     }
 
-    for (Candidate& candidate : candidates) {
-        if (candidate.problems.empty()) {
-            reading.rows.push_back(std::move(candidate.row));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (problems[i].empty()) {
+            if (kept != i) rows[kept] = std::move(rows[i]);
+            ++kept;
         } else {
             ++reading.refused_rows;
-            for (RefusedCell& problem : candidate.problems) reading.refused.push_back(std::move(problem));
+            for (RefusedCell& problem : problems[i]) reading.refused.push_back(std::move(problem));
         }
     }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
     return reading;
 }
 

@@ -79,7 +79,25 @@ struct CsvRecord {
 // ";", "," or "\t": the one the header line holds most often outside quotes
 // (";" on a tie or when it holds none).
 char detect_separator(std::string_view text);
-// All records of the text; `first_line` is the file line the text begins on.
+
+// Reads the records of a text one by one into a record whose strings it
+// reuses, so that a long file costs no allocation per field.
+class CsvReader {
+public:
+    // `first_line` is the file line the text begins on.
+    CsvReader(std::string_view text, char separator, int first_line = 1)
+        : text_(text), separator_(separator), line_(first_line) {}
+    // The next record; false at the end of the text.
+    bool next(CsvRecord& record);
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    char separator_;
+    int line_;
+};
+
+// All records of the text.
 std::vector<CsvRecord> parse_csv(std::string_view text, char separator, int first_line = 1);
 
 struct RecognisedColumn {

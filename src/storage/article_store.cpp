@@ -74,9 +74,35 @@ Article article_from_row(const SQLite::Statement& query) {
     return a;
 }
 
+// The decimal storage text: exactly the digits the value holds. Amounts of
+// the list (two places, below 10^18) are written directly; others as
+// Decimal::to_string writes them.
+void bind_decimal(SQLite::Statement& statement, int index, const Decimal& value) {
+    const DecimalCoefficient coefficient = value.coefficient();
+    if (value.exponent() != -2 || coefficient >= 1'000'000'000'000'000'000ULL) {
+        statement.bind(index, value.to_string());
+        return;
+    }
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    auto rest = static_cast<unsigned long long>(coefficient);
+    for (int k = 0; k < 2; ++k) {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value.is_negative()) *--p = '-';
+    statement.bind(index, std::string(p, end));  // short: no allocation
+}
+
 void bind_optional(SQLite::Statement& statement, int index, const std::optional<Decimal>& value) {
     if (value) {
-        statement.bind(index, value->to_string());
+        bind_decimal(statement, index, *value);
     } else {
         statement.bind(index);
     }
@@ -89,14 +115,14 @@ void bind_article(SQLite::Statement& statement, const Article& a, int first = 1)
     statement.bind(i++, a.name);
     statement.bind(i++, a.ean);
     bind_optional(statement, i++, a.vat_rate_percent);
-    statement.bind(i++, a.purchase_price.to_string());
+    bind_decimal(statement, i++, a.purchase_price);
     bind_optional(statement, i++, a.shipping_cost);
     for (const ChannelOffer& offer : a.offers) {
         bind_optional(statement, i++, offer.price_gross);
         bind_optional(statement, i++, offer.shipping_charge_gross);
     }
     statement.bind(i++, std::string(enum_text(a.amazon_fulfillment_mode)));
-    statement.bind(i++, a.amazon_fba_fee_net.to_string());
+    bind_decimal(statement, i++, a.amazon_fba_fee_net);
     statement.bind(i++, a.note);
 }
 
@@ -199,45 +225,54 @@ std::string read_whole_file(const std::filesystem::path& path) {
         throw std::filesystem::filesystem_error("cannot read a directory", path,
                                                 std::make_error_code(std::errc::is_a_directory));
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         throw std::filesystem::filesystem_error("cannot open file", path,
                                                 std::error_code(errno, std::generic_category()));
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const std::streamoff size = in.tellg();
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    in.seekg(0);
+    if (size > 0) in.read(bytes.data(), size);
+    if (in.bad() || (size > 0 && in.gcount() != size)) {
         throw std::filesystem::filesystem_error("cannot read file", path,
                                                 std::error_code(errno, std::generic_category()));
     }
     return bytes;
 }
 
+// How the good rows of a file meet the stored articles: a row whose SKU is
+// new is its own article (its fields not in the file hold the defaults), a
+// stored one gets the file's columns.
 struct Classified {
-    std::vector<Article> to_write;
+    // Per row: absent for a new article, else the stored one.
+    std::vector<const Article*> stored_of_row;
     int new_articles = 0;
     int changed_articles = 0;
     int unchanged_articles = 0;
 };
 
-Classified classify(const std::vector<ImportedRow>& rows, const std::vector<Article>& stored) {
+Classified classify(const std::vector<ImportedRow>& rows, const std::vector<Article>& stored,
+                    std::vector<Article>* merged_changes) {
     std::unordered_map<std::string_view, const Article*> by_sku;
     by_sku.reserve(stored.size());
     for (const Article& article : stored) by_sku.emplace(article.sku, &article);
     Classified out;
-    out.to_write.reserve(rows.size());
+    out.stored_of_row.reserve(rows.size());
     for (const ImportedRow& row : rows) {
         const auto found = by_sku.find(row.values.sku);
         if (found == by_sku.end()) {
-            out.to_write.push_back(merged_article(Article{}, row));
+            out.stored_of_row.push_back(nullptr);
             ++out.new_articles;
             continue;
         }
+        out.stored_of_row.push_back(found->second);
         Article merged = merged_article(*found->second, row);
         if (merged.same_content(*found->second)) {
             ++out.unchanged_articles;
         } else {
-            out.to_write.push_back(std::move(merged));
             ++out.changed_articles;
+            if (merged_changes) merged_changes->push_back(std::move(merged));
         }
     }
     return out;
@@ -334,7 +369,7 @@ ArticleImportPreview ArticleStore::preview_import(const std::filesystem::path& p
     ArticleImportPreview preview;
     preview.path = path;
     preview.reading = read_article_csv(read_whole_file(path));
-    const Classified classified = classify(preview.reading.rows, list_articles());
+    const Classified classified = classify(preview.reading.rows, list_articles(), nullptr);
     preview.new_articles = classified.new_articles;
     preview.changed_articles = classified.changed_articles;
     preview.unchanged_articles = classified.unchanged_articles;
@@ -345,17 +380,25 @@ ArticleImportOutcome ArticleStore::commit_import(const ArticleImportPreview& pre
                                                  const std::function<void(int, int)>& progress) const {
     SQLite::Database connection = repository_.database.connect();
     SQLite::Transaction transaction(connection);
-    const Classified classified = classify(preview.reading.rows, read_articles(connection));
+    const std::vector<Article> stored = read_articles(connection);
+    std::vector<Article> changes;
+    const Classified classified = classify(preview.reading.rows, stored, &changes);
     SQLite::Statement upsert(connection, upsert_sql());
-    const int total = static_cast<int>(classified.to_write.size());
+    const int total = classified.new_articles + classified.changed_articles;
     int written = 0;
-    for (const Article& article : classified.to_write) {
+    const auto write = [&](const Article& article) {
         bind_article(upsert, article);
         upsert.exec();
         upsert.reset();
         ++written;
         if (progress && (written % 256 == 0 || written == total)) progress(written, total);
+    };
+    // A new article is the row's values as read: the fields the file lacks
+    // already hold the defaults.
+    for (std::size_t i = 0; i < preview.reading.rows.size(); ++i) {
+        if (classified.stored_of_row[i] == nullptr) write(preview.reading.rows[i].values);
     }
+    for (const Article& article : changes) write(article);
     transaction.commit();
     return {classified.new_articles, classified.changed_articles, classified.unchanged_articles,
             preview.reading.refused_rows};
