@@ -87,7 +87,7 @@ int export_articles_action(const std::optional<std::filesystem::path>& data_dir,
         for (const std::string& notice : setup.notices) err << "Hinweis: " << notice << "\n";
         const ArticleListComputation list(std::move(setup.settings), store.list_articles());
         store.export_articles(file, list.articles(), list.figures());
-        out << list.size() << (list.size() == 1 ? " Artikel" : " Artikel") << " exportiert nach " << quoted(file)
+        out << list.size() << " Artikel exportiert nach " << quoted(file)
             << ".\n";
         out.flush();
         return EXIT_ACTION_DONE;
