@@ -16,6 +16,7 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include "cli_actions.h"
 #include "storage/database.h"
 #include "storage/paths.h"
 #include "storage/repository.h"
@@ -31,6 +32,9 @@ namespace {
 struct Arguments {
     std::optional<std::string> data_dir;
     bool smoke_test = false;
+    // Actions without a window.
+    std::optional<std::string> import_articles;
+    std::optional<std::string> export_articles;
 };
 
 // The outcome of reading the command line: the arguments, or the text to
@@ -51,7 +55,8 @@ public:
     explicit ArgumentParser(std::string program) : program_(std::move(program)) {}
 
     std::string usage() const {
-        return "Aufruf: " + program_ + " [-h] [--data-dir DATA_DIR] [--smoke-test]\n";
+        return "Aufruf: " + program_ +
+               " [-h] [--data-dir DATA_DIR] [--smoke-test] [--import-articles FILE | --export-articles FILE]\n";
     }
 
     std::string help() const {
@@ -60,10 +65,16 @@ public:
                "Lokaler Gewinnrechner für Shop, eBay und Amazon\n"
                "\n"
                "Optionen:\n"
-               "  -h, --help           Diese Hilfe anzeigen und beenden\n"
-               "  --data-dir DATA_DIR  Optionales Verzeichnis für lokale Daten und SQLite-Datei\n"
-               "  --smoke-test         Startet die Anwendung kurz für einen lokalen Funktionstest "
-               "und beendet sie wieder\n";
+               "  -h, --help              Diese Hilfe anzeigen und beenden\n"
+               "  --data-dir DATA_DIR     Optionales Verzeichnis für lokale Daten und SQLite-Datei\n"
+               "  --smoke-test            Startet die Anwendung kurz für einen lokalen Funktionstest "
+               "und beendet sie wieder\n"
+               "  --import-articles FILE  Importiert Artikel aus einer CSV-Datei ohne Fenster und "
+               "zeigt eine Zusammenfassung\n"
+               "                          (Status 0: alle Zeilen importiert, 3: Zeilen abgelehnt, "
+               "1: Datei oder Speicher fehlerhaft)\n"
+               "  --export-articles FILE  Exportiert die Artikelliste mit Ergebnissen als CSV-Datei "
+               "ohne Fenster\n";
     }
 
     ParseOutcome parse(const std::vector<std::string>& args) const {
@@ -105,21 +116,35 @@ public:
                 result.smoke_test = true;
                 continue;
             }
-            // --data-dir
+            // --data-dir, --import-articles, --export-articles
+            std::string value;
             if (attached) {
-                result.data_dir = *attached;
+                value = *attached;
             } else if (i + 1 < args.size() &&
                        !(args[i + 1].size() > 1 && args[i + 1].front() == '-')) {
-                result.data_dir = args[++i];
+                value = args[++i];
             } else {
-                return error("Argument --data-dir: erwartet einen Wert");
+                return error("Argument " + std::string(option) + ": erwartet einen Wert");
             }
+            if (option == "--data-dir") {
+                result.data_dir = value;
+            } else if (option == "--import-articles") {
+                result.import_articles = value;
+            } else {
+                result.export_articles = value;
+            }
+        }
+        const int actions = (result.import_articles ? 1 : 0) + (result.export_articles ? 1 : 0) +
+                            (result.smoke_test ? 1 : 0);
+        if (actions > 1) {
+            return error("--import-articles, --export-articles und --smoke-test schließen einander aus");
         }
         return ParseOutcome{result, {}, false, 0};
     }
 
 private:
-    static constexpr std::string_view OPTIONS[] = {"--help", "--data-dir", "--smoke-test"};
+    static constexpr std::string_view OPTIONS[] = {"--help", "--data-dir", "--smoke-test", "--import-articles",
+                                                   "--export-articles"};
 
     ParseOutcome help_outcome() const { return ParseOutcome{std::nullopt, help(), false, 0}; }
 
@@ -144,6 +169,17 @@ int run(int argc, char* argv[]) {
         return outcome.exit_status;
     }
     const Arguments& arguments = *outcome.arguments;
+
+    // The actions without a window run before any Qt object exists, so
+    // they need no display.
+    if (arguments.import_articles || arguments.export_articles) {
+        std::optional<std::filesystem::path> data_dir;
+        if (arguments.data_dir) data_dir = std::filesystem::path(*arguments.data_dir);
+        if (arguments.import_articles) {
+            return import_articles_action(data_dir, *arguments.import_articles, std::cout, std::cerr);
+        }
+        return export_articles_action(data_dir, *arguments.export_articles, std::cout, std::cerr);
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelin Gewinnrechner"));

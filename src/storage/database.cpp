@@ -105,6 +105,27 @@ constexpr const char* CREATE_CALCULATIONS = R"(CREATE TABLE IF NOT EXISTS calcul
     expected_markup_on_total_cost_percent TEXT NOT NULL DEFAULT ''
 ))";
 
+// The article list's catalogue. A NULL VAT rate means the default VAT rate, a
+// NULL shipping cost the preset's, a NULL price "not sold on this channel".
+constexpr const char* CREATE_ARTICLES = R"(CREATE TABLE IF NOT EXISTS articles (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    sku TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL DEFAULT '',
+    ean TEXT NOT NULL DEFAULT '',
+    vat_rate_percent TEXT,
+    purchase_price TEXT NOT NULL DEFAULT '0.00',
+    shipping_cost TEXT,
+    shop_price_gross TEXT,
+    shop_shipping_charge_gross TEXT,
+    ebay_price_gross TEXT,
+    ebay_shipping_charge_gross TEXT,
+    amazon_price_gross TEXT,
+    amazon_shipping_charge_gross TEXT,
+    amazon_fulfillment_mode TEXT NOT NULL DEFAULT 'fbm',
+    amazon_fba_fee_net TEXT NOT NULL DEFAULT '0.00',
+    note TEXT NOT NULL DEFAULT ''
+))";
+
 // The history lists calculations by this order; the index spares SQLite
 // sorting the whole table on every listing.
 constexpr const char* CREATE_HISTORY_ORDER_INDEX =
@@ -299,6 +320,7 @@ void DatabaseManager::_initialize() {
     connection.exec(CREATE_SETTINGS);
     connection.exec(CREATE_PRESETS);
     connection.exec(CREATE_CALCULATIONS);
+    connection.exec(CREATE_ARTICLES);
     _add_missing_columns(connection, "presets", PRESET_UPGRADES);
     _add_missing_columns(connection, "calculations", CALCULATION_UPGRADES);
     _create_history_order_index(connection);

@@ -128,5 +128,93 @@ TEST_F(CommandLineTest, DataDirectoryThatIsAFileFailsWithAClearMessage) {
     EXPECT_EQ(read_file(file), "kein Verzeichnis");
 }
 
+// The article list without a window: the import's summary and exit
+// statuses, and the export of what was imported.
+TEST_F(CommandLineTest, ArticleImportAndExportWithTheirExitStatuses) {
+    const fs::path data = root_ / "daten";
+    const fs::path good = root_ / "gut.csv";
+    std::ofstream(good, std::ios::binary) << "Artikelnummer;Bezeichnung;EK;eBay Preis;Lager\r\n"
+                                             "NAPF-1;Napf;3,20;9,99;A3\r\n"
+                                             "FUTTER-5;Futter;12,50;24,99;B1\r\n";
+    ProcessRun r = run({"--data-dir", data.string(), "--import-articles", good.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Neu: 2, geändert: 0, unverändert: 0, abgelehnt: 0 Zeilen."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Unbekannte Spalten, ignoriert: „Lager“"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    // Refused rows: the good ones are imported, the status is 3.
+    const fs::path mixed = root_ / "gemischt.csv";
+    std::ofstream(mixed, std::ios::binary) << "SKU;EAN;EK\n"
+                                              "NAPF-1;;3,40\n"
+                                              "NEU-1;4006381333932;1,00\n"
+                                              ";;1,00\n";
+    r = run({"--import-art=" + mixed.string(), "--data", data.string()});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.out.find("Neu: 0, geändert: 1, unverändert: 0, abgelehnt: 2 Zeilen."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Zeile 3, Spalte „EAN“: Die Prüfziffer der EAN „4006381333932“ stimmt nicht."),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Zeile 4, Spalte „SKU“: Die Artikelnummer fehlt."), std::string::npos) << r.out;
+
+    const fs::path exported = root_ / "export" / "artikel.csv";
+    r = run({"--data-dir", data.string(), "--export-articles", exported.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 Artikel exportiert nach"), std::string::npos) << r.out;
+    const std::string text = read_file(exported);
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF" "Artikelnummer;Name;EAN;USt in %;Einkauf;")) << text;
+    EXPECT_NE(text.find("\r\nFUTTER-5;Futter;;;12,50;;FBM;0,00;;;;;;;;24,99;;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nNAPF-1;Napf;;;3,40;;FBM;0,00;;;;;;;;9,99;;"), std::string::npos) << text;
+
+    // Its own export imports back unchanged.
+    r = run({"--data-dir", data.string(), "--import-articles", exported.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Neu: 0, geändert: 0, unverändert: 2, abgelehnt: 0 Zeilen."), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLineTest, ArticleImportThatCannotReadItsFileOrStoreEndsWithStatusOne) {
+    const fs::path data = root_ / "daten";
+    ProcessRun r = run({"--data-dir", data.string(), "--import-articles", (root_ / "fehlt.csv").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Artikel importieren: Die Datei „" + (root_ / "fehlt.csv").string() +
+                         "“ lässt sich nicht lesen"),
+              std::string::npos) << r.err;
+
+    const fs::path no_sku = root_ / "ohne-sku.csv";
+    std::ofstream(no_sku) << "Name;EK\nNapf;3,20\n";
+    r = run({"--data-dir", data.string(), "--import-articles", no_sku.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("keine Spalte für die Artikelnummer"), std::string::npos) << r.err;
+
+    // A database that is no database.
+    const fs::path broken = root_ / "kaputt";
+    fs::create_directories(broken);
+    std::ofstream(broken / "gewinnrechner.db") << std::string(4096, 'x');
+    const fs::path good = root_ / "gut.csv";
+    std::ofstream(good) << "SKU\nA\n";
+    r = run({"--data-dir", broken.string(), "--import-articles", good.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Artikel importieren: Die Datenbank meldet einen Fehler"), std::string::npos) << r.err;
+    r = run({"--data-dir", broken.string(), "--export-articles", (root_ / "x.csv").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(root_ / "x.csv"));
+}
+
+TEST_F(CommandLineTest, ArticleOptionsInHelpAndTheirUsageErrors) {
+    ProcessRun r = run({"--help"});
+    EXPECT_NE(r.out.find("--import-articles FILE"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--export-articles FILE"), std::string::npos) << r.out;
+    const std::vector<std::string> cases[] = {
+        {"--import-articles"},
+        {"--import-articles", "a.csv", "--export-articles", "b.csv"},
+        {"--smoke-test", "--export-articles", "b.csv"},
+        {"--articles", "a.csv"},
+    };
+    for (const auto& args : cases) {
+        r = run(args);
+        EXPECT_EQ(r.status, 2) << args.front();
+        EXPECT_NE(r.err.find("Aufruf: gewinnrechner"), std::string::npos) << r.err;
+        EXPECT_FALSE(default_data_dir_exists());
+    }
+}
+
 }  // namespace
 }  // namespace gewinnrechner

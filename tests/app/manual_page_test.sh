@@ -30,7 +30,7 @@ for needle in gewinnrechner.db .local/share/Tarvelin/Gewinnrechner; do
         status=1
     fi
 done
-# Every long option of the help output, and the exit statuses 0, 1 and 2.
+# Every long option of the help output, and the exit statuses 0 to 3.
 help="$(ASAN_OPTIONS=detect_leaks=0 "$program" --help)"
 options="$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)"
 [ -n "$options" ] || { echo "no options in --help"; exit 1; }
@@ -41,8 +41,8 @@ for option in $options; do
     fi
 done
 exit_statuses="$(sed -n '/^EXIT-STATUS$/,/^[A-Z]/p' <<<"$text" | grep -oE '^ +[0-9]+ ' | tr -d ' ' | tr '\n' ' ')"
-if [ "$exit_statuses" != "0 1 2 " ]; then
-    echo "exit statuses listed: '$exit_statuses', expected 0 1 2"
+if [ "$exit_statuses" != "0 1 2 3 " ]; then
+    echo "exit statuses listed: '$exit_statuses', expected 0 1 2 3"
     status=1
 fi
 [ "$status" -eq 0 ] && echo "manual page: no warnings, sections, options and exit statuses complete"

@@ -127,12 +127,13 @@ TEST_F(SchemaTest, FreshFileHasTheThreeTablesExactly) {
     EXPECT_EQ(table_info(db, "presets"), PRESETS_COLUMNS);
     EXPECT_EQ(table_info(db, "calculations"), CALCULATIONS_COLUMNS);
 
-    // The indexes that the keys and UNIQUE(name, channel) imply, and the one
-    // of the history order.
+    // The indexes that the keys, UNIQUE(name, channel) and the article list's
+    // unique SKU imply, and the one of the history order.
     std::vector<std::string> indexes;
     SQLite::Statement index_query(db, "SELECT tbl_name || ':' || name FROM sqlite_master WHERE type = 'index' ORDER BY 1");
     while (index_query.executeStep()) indexes.push_back(index_query.getColumn(0).getString());
-    EXPECT_EQ(indexes, (std::vector<std::string>{"calculations:calculations_by_time",
+    EXPECT_EQ(indexes, (std::vector<std::string>{"articles:sqlite_autoindex_articles_1",
+                                                 "calculations:calculations_by_time",
                                                  "presets:sqlite_autoindex_presets_1",
                                                  "settings:sqlite_autoindex_settings_1"}));
     std::vector<std::string> unique_columns;

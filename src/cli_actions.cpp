@@ -1,0 +1,100 @@
+#include "cli_actions.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <exception>
+#include <string>
+
+#include "domain/article_list.h"
+#include "storage/article_store.h"
+#include "storage/repository.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+std::string quoted(const std::filesystem::path& path) { return "„" + path.string() + "“"; }
+
+// The German cause first, the facility's own message after it.
+void report_failure(std::ostream& err, const std::string& action, const std::filesystem::path& file,
+                    const std::exception& error) {
+    std::string cause;
+    if (dynamic_cast<const ArticleFileError*>(&error) != nullptr) {
+        err << action << ": " << error.what() << "\n";
+        return;
+    }
+    if (const auto* fs_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        cause = "Die Datei " + quoted(file) + " lässt sich nicht " +
+                (action == "Artikel importieren" ? "lesen" : "schreiben") + ": " + fs_error->code().message();
+    } else if (dynamic_cast<const SQLite::Exception*>(&error) != nullptr) {
+        cause = "Die Datenbank meldet einen Fehler, nichts wurde geändert: " + std::string(error.what());
+    } else {
+        cause = error.what();
+    }
+    err << action << ": " << cause << "\n";
+}
+
+}  // namespace
+
+int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
+                           const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+    try {
+        const AppRepository repository(data_dir);
+        const ArticleStore store(repository);
+        const ArticleImportPreview preview = store.preview_import(file);
+        const ArticleImportOutcome outcome = store.commit_import(preview);
+        const ArticleFileReading& reading = preview.reading;
+
+        out << "Artikel importiert aus " << quoted(file) << " (" << reading.encoding << ", Trennzeichen "
+            << (reading.separator == '\t' ? std::string("Tabulator") : "„" + std::string(1, reading.separator) + "“")
+            << ").\n";
+        out << "Erkannte Spalten:";
+        for (const RecognisedColumn& column : reading.columns) {
+            out << " „" << column.header << "“";
+            if (column.header != article_field_header(column.field)) out << " (" << article_field_header(column.field) << ")";
+        }
+        out << "\n";
+        if (!reading.unknown_columns.empty()) {
+            out << "Unbekannte Spalten, ignoriert:";
+            for (const std::string& name : reading.unknown_columns) out << " „" << name << "“";
+            out << "\n";
+        }
+        out << "Neu: " << outcome.new_articles << ", geändert: " << outcome.changed_articles
+            << ", unverändert: " << outcome.unchanged_articles << ", abgelehnt: " << outcome.refused_rows
+            << (outcome.refused_rows == 1 ? " Zeile" : " Zeilen") << ".\n";
+        if (!reading.refused.empty()) {
+            out << "Abgelehnte Zeilen (nicht importiert):\n";
+            for (const RefusedCell& cell : reading.refused) {
+                out << "  Zeile " << cell.line;
+                if (!cell.column.empty()) out << ", Spalte „" << cell.column << "“";
+                out << ": " << cell.reason << "\n";
+            }
+        }
+        out.flush();
+        return outcome.refused_rows > 0 ? EXIT_ROWS_REFUSED : EXIT_ACTION_DONE;
+    } catch (const std::exception& error) {
+        report_failure(err, "Artikel importieren", file, error);
+        return EXIT_ACTION_FAILED;
+    }
+}
+
+int export_articles_action(const std::optional<std::filesystem::path>& data_dir,
+                           const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+    try {
+        const AppRepository repository(data_dir);
+        const ArticleStore store(repository);
+        ArticleListSetup setup = store.load_list_settings();
+        for (const std::string& notice : setup.notices) err << "Hinweis: " << notice << "\n";
+        const ArticleListComputation list(std::move(setup.settings), store.list_articles());
+        store.export_articles(file, list.articles(), list.figures());
+        out << list.size() << " Artikel exportiert nach " << quoted(file)
+            << ".\n";
+        out.flush();
+        return EXIT_ACTION_DONE;
+    } catch (const std::exception& error) {
+        report_failure(err, "Artikel exportieren", file, error);
+        return EXIT_ACTION_FAILED;
+    }
+}
+
+}  // namespace gewinnrechner

@@ -1,0 +1,771 @@
+#include "storage/article_csv.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "domain/amount_text.h"
+#include "domain/formatting.h"
+#include "storage/csv_export.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+constexpr std::array<std::string_view, ARTICLE_FIELD_COUNT> FIELD_HEADERS{
+    "Artikelnummer",
+    "Name",
+    "EAN",
+    "USt in %",
+    "Einkauf",
+    "Versandkosten",
+    "Shop Preis brutto",
+    "Shop Versand vom Kunden brutto",
+    "eBay Preis brutto",
+    "eBay Versand vom Kunden brutto",
+    "Amazon Preis brutto",
+    "Amazon Versand vom Kunden brutto",
+    "Amazon-Fulfillment",
+    "FBA-Gebühr netto",
+    "Notiz",
+};
+
+// The export's channel prefixes, in the order of Channel.
+constexpr std::array<std::string_view, 3> CHANNEL_PREFIXES{"Shop", "eBay", "Amazon"};
+
+// What else a seller's sheet calls a channel.
+const std::array<std::vector<std::string>, 3>& channel_names() {
+    static const std::array<std::vector<std::string>, 3> names{{
+        {"Shop", "Eigener Shop", "Webshop", "Onlineshop", "Online-Shop"},
+        {"eBay"},
+        {"Amazon"},
+    }};
+    return names;
+}
+
+std::size_t index_of(ArticleField field) { return static_cast<std::size_t>(field); }
+
+// Lower case, only letters, digits, "%" and "€": "Art.-Nr." and "artnr"
+// are the same header.
+std::string header_key(std::string_view header) {
+    std::string out;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const auto c = static_cast<unsigned char>(header[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '%') {
+            out += static_cast<char>(c);
+        } else if (c == 0xc3 && i + 1 < header.size()) {
+            // Ä Ö Ü as ä ö ü, ß and the rest as they are.
+            auto d = static_cast<unsigned char>(header[i + 1]);
+            if (d == 0x84 || d == 0x96 || d == 0x9c) d = static_cast<unsigned char>(d + 0x20);
+            out += static_cast<char>(c);
+            out += static_cast<char>(d);
+            ++i;
+        } else if (c == 0xe2 && header.substr(i, 3) == "\xE2\x82\xAC") {
+            out += "\xE2\x82\xAC";
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> channel_headers(Channel channel, std::initializer_list<std::string_view> before,
+                                         std::initializer_list<std::string_view> after) {
+    std::vector<std::string> headers;
+    for (const std::string& name : channel_names()[static_cast<std::size_t>(channel)]) {
+        for (std::string_view suffix : after) headers.push_back(name + " " + std::string(suffix));
+        for (std::string_view prefix : before) headers.push_back(std::string(prefix) + " " + name);
+    }
+    return headers;
+}
+
+std::vector<std::string> price_headers(Channel channel) {
+    return channel_headers(channel, {"Preis", "VK", "Verkaufspreis", "Price"},
+                           {"Preis brutto", "Preis", "VK", "VK brutto", "Verkaufspreis", "Verkaufspreis brutto",
+                            "Price", "Price gross"});
+}
+
+std::vector<std::string> charge_headers(Channel channel) {
+    return channel_headers(channel, {"Versand", "Versand vom Kunden"},
+                           {"Versand vom Kunden brutto", "Versand vom Kunden", "Versand brutto", "Versand",
+                            "Versandpreis", "Shipping", "Shipping charge"});
+}
+
+// The own export's figures.
+std::vector<std::string> computed_headers() {
+    std::vector<std::string> headers;
+    for (const std::string_view prefix : CHANNEL_PREFIXES) {
+        for (const std::string_view suffix :
+             {"Gewinn in €", "Gewinnmarge in %", "Zielpreis", "Break-even-Preis"}) {
+            headers.push_back(std::string(prefix) + " " + std::string(suffix));
+        }
+    }
+    return headers;
+}
+
+const std::unordered_map<std::string, ArticleField>& header_fields() {
+    static const std::unordered_map<std::string, ArticleField> fields = [] {
+        std::unordered_map<std::string, ArticleField> map;
+        for (const ColumnSynonyms& entry : article_column_synonyms()) {
+            for (const std::string& header : entry.headers) map.emplace(header_key(header), entry.field);
+        }
+        return map;
+    }();
+    return fields;
+}
+
+bool is_computed_header(std::string_view header) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> out;
+        for (const std::string& header : computed_headers()) out.push_back(header_key(header));
+        return out;
+    }();
+    return std::find(keys.begin(), keys.end(), header_key(header)) != keys.end();
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined keep their
+// C1 control code point. Bytes 0xA0 and up are Latin-1.
+constexpr std::array<char16_t, 32> CP1252_HIGH{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > n) return false;
+        for (int k = 1; k < length; ++k) {
+            const auto d = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing above U+10FFFF.
+        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+std::string from_cp1252(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c < 0x80) {
+            out += b;
+        } else if (c < 0xA0) {
+            append_utf8(out, CP1252_HIGH[c - 0x80]);
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::string from_utf16(std::string_view bytes, bool little_endian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit_at = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return little_endian ? static_cast<char32_t>(a | (b << 8)) : static_cast<char32_t>((a << 8) | b);
+    };
+    if (bytes.size() % 2 != 0) throw ArticleFileError("Die Datei ist als UTF-16 gekennzeichnet, endet aber mitten in einem Zeichen.");
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t unit = unit_at(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit_at(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
+        append_utf8(out, unit);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+// A spreadsheet formula guard the export put before a text: the apostrophe
+// before "=", "+", "-", "@", a tab or a carriage return, and before an
+// apostrophe that itself guards one, so that every text goes out and comes
+// back unchanged.
+bool needs_formula_guard(std::string_view text) {
+    while (!text.empty() && text.front() == '\'') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const char c = text.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+bool guarded_by_export(std::string_view text) {
+    return !text.empty() && text.front() == '\'' && needs_formula_guard(text.substr(1));
+}
+
+std::string_view unguarded(std::string_view text) { return guarded_by_export(text) ? text.substr(1) : text; }
+
+void append_article_text(std::string& out, const std::string& text) {
+    // append_csv_text guards "=" and the like itself; a text that begins
+    // with an apostrophe before such a character needs one more.
+    if (!text.empty() && text.front() == '\'' && needs_formula_guard(text)) {
+        append_csv_text(out, "'" + text);
+    } else {
+        append_csv_text(out, text);
+    }
+}
+
+std::string quoted_cell(std::string_view text) { return "„" + std::string(text) + "“"; }
+
+struct CellResult {
+    std::optional<std::string> refusal;
+};
+
+enum class AmountKind { MONEY, PRICE, VAT };
+
+// Reads an amount cell; an empty cell gives no value.
+std::optional<Decimal> read_amount_cell(std::string_view cell, AmountKind kind, std::string& refusal) {
+    if (is_blank_text(cell)) return std::nullopt;
+    const AmountText reading =
+        read_amount_text(cell, 2, kind == AmountKind::VAT ? AmountUnit::PERCENT : AmountUnit::EURO);
+    if (reading.state != AmountTextState::ACCEPTABLE) {
+        if (reading.negative) {
+            refusal = kind == AmountKind::VAT ? "Die USt darf nicht negativ sein."
+                                              : "Der Betrag " + quoted_cell(trim_text(cell)) + " ist negativ; Beträge dürfen nicht negativ sein.";
+        } else {
+            refusal = quoted_cell(trim_text(cell)) +
+                      " ist kein lesbarer Betrag (erwartet wird eine Zahl wie 12,50 mit höchstens zwei "
+                      "Nachkommastellen).";
+        }
+        return std::nullopt;
+    }
+    if (kind == AmountKind::VAT && reading.value >= Decimal(100)) {
+        refusal = "Die USt muss zwischen 0 und 99,99 % liegen, nicht " + quoted_cell(trim_text(cell)) + ".";
+        return std::nullopt;
+    }
+    if (kind == AmountKind::PRICE && reading.value.is_zero()) {
+        refusal = "Ein Preis von 0,00 € ist kein Verkaufspreis; bleibt die Zelle leer, wird der Artikel dort "
+                  "nicht verkauft.";
+        return std::nullopt;
+    }
+    return reading.value;
+}
+
+std::optional<AmazonFulfillmentMode> read_fulfillment(std::string_view cell) {
+    const std::string key = header_key(cell);
+    if (key.empty()) return AmazonFulfillmentMode::FBM;
+    // Amazon's own report words: MFN (merchant) and AFN (Amazon).
+    for (const std::string_view fbm : {"fbm", "mfn", "fbmverkäuferversendet", "verkäufer", "händler", "merchant"}) {
+        if (key == fbm) return AmazonFulfillmentMode::FBM;
+    }
+    for (const std::string_view fba : {"fba", "afn", "fbaamazonversendet", "amazon"}) {
+        if (key == fba) return AmazonFulfillmentMode::FBA;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view article_field_header(ArticleField field) { return FIELD_HEADERS[index_of(field)]; }
+
+ArticleField price_field(Channel channel) {
+    switch (channel) {
+        case Channel::SHOP: return ArticleField::SHOP_PRICE;
+        case Channel::EBAY: return ArticleField::EBAY_PRICE;
+        case Channel::AMAZON: return ArticleField::AMAZON_PRICE;
+    }
+    return ArticleField::SHOP_PRICE;
+}
+
+ArticleField shipping_charge_field(Channel channel) {
+    return static_cast<ArticleField>(index_of(price_field(channel)) + 1);
+}
+
+const std::vector<ColumnSynonyms>& article_column_synonyms() {
+    static const std::vector<ColumnSynonyms> synonyms = [] {
+        std::vector<ColumnSynonyms> table{
+            {ArticleField::SKU,
+             {"Artikelnummer", "Artikel-Nr.", "Artikelnr", "Art.-Nr.", "ArtNr", "SKU", "Händler-SKU",
+              "Verkäufer-SKU", "Seller SKU", "Merchant SKU", "Item SKU", "Custom Label", "Custom label (SKU)",
+              "Benutzerdefiniertes Label (SKU)", "Item number", "Article number", "Product code"}},
+            {ArticleField::NAME,
+             {"Name", "Bezeichnung", "Artikelname", "Artikelbezeichnung", "Produktname", "Produktbezeichnung",
+              "Produkt", "Artikel", "Titel", "Title", "Product name", "Item name", "Item title"}},
+            {ArticleField::EAN,
+             {"EAN", "GTIN", "EAN/GTIN", "GTIN/EAN", "EAN-13", "EAN-Code", "EAN-Nummer", "Barcode",
+              "Strichcode"}},
+            {ArticleField::VAT_RATE,
+             {"USt in %", "USt", "USt %", "USt-Satz", "Umsatzsteuer", "Umsatzsteuersatz", "Umsatzsteuer in %",
+              "MwSt", "MwSt in %", "MwSt %", "MwSt-Satz", "Mehrwertsteuer", "Mehrwertsteuersatz", "Steuersatz",
+              "Steuer", "VAT", "VAT %", "VAT rate", "Tax rate"}},
+            {ArticleField::PURCHASE_PRICE,
+             {"Einkauf", "Einkauf netto", "EK", "EK netto", "EK-Preis", "EK-Preis netto", "Einkaufspreis",
+              "Einkaufspreis netto", "Purchase price", "Cost price", "Cost"}},
+            {ArticleField::SHIPPING_COST,
+             {"Versandkosten", "Versandkosten netto", "Eigene Versandkosten", "Tatsächliche Versandkosten netto",
+              "Porto", "Shipping cost", "Shipping costs"}},
+            {ArticleField::AMAZON_FULFILLMENT,
+             {"Amazon-Fulfillment", "Amazon Fulfilment", "Fulfillment", "Fulfilment", "Versand durch",
+              "Versandart Amazon", "Fulfillment channel", "Fulfilment channel"}},
+            {ArticleField::AMAZON_FBA_FEE,
+             {"FBA-Gebühr netto", "FBA-Gebühr", "FBA-Gebühren", "FBA Versandgebühr netto", "FBA-Versandgebühr",
+              "FBA fee", "FBA fulfillment fee", "FBA fulfilment fee"}},
+            {ArticleField::NOTE, {"Notiz", "Notizen", "Bemerkung", "Bemerkungen", "Kommentar", "Note", "Notes", "Comment"}},
+        };
+        for (const Channel channel : enum_members<Channel>()) {
+            table.push_back({price_field(channel), price_headers(channel)});
+            table.push_back({shipping_charge_field(channel), charge_headers(channel)});
+        }
+        return table;
+    }();
+    return synonyms;
+}
+
+DecodedText decode_csv_bytes(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        const std::string_view rest = bytes.substr(3);
+        if (!is_valid_utf8(rest)) {
+            throw ArticleFileError(
+                "Die Datei ist als UTF-8 gekennzeichnet, enthält aber Bytes, die kein UTF-8 sind.");
+        }
+        return {std::string(rest), "UTF-8 mit BOM"};
+    }
+    if (bytes.starts_with("\xFF\xFE")) return {from_utf16(bytes.substr(2), true), "UTF-16 mit BOM"};
+    if (bytes.starts_with("\xFE\xFF")) return {from_utf16(bytes.substr(2), false), "UTF-16 mit BOM"};
+    if (is_valid_utf8(bytes)) return {std::string(bytes), "UTF-8"};
+    return {from_cp1252(bytes), "Windows-1252"};
+}
+
+char detect_separator(std::string_view text) {
+    std::size_t semicolons = 0;
+    std::size_t commas = 0;
+    std::size_t tabs = 0;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (c == '\n' || c == '\r') break;
+            if (c == ';') ++semicolons;
+            if (c == ',') ++commas;
+            if (c == '\t') ++tabs;
+        }
+    }
+    if (semicolons >= commas && semicolons >= tabs) return ';';
+    return tabs >= commas ? '\t' : ',';
+}
+
+bool CsvReader::next(CsvRecord& record) {
+    const std::string_view text = text_;
+    const std::size_t n = text.size();
+    std::size_t i = position_;
+    if (i >= n) return false;
+    record.line = line_;
+    record.unclosed_quote = false;
+    std::size_t count = 0;
+    bool record_done = false;
+    while (!record_done) {
+        if (count == record.fields.size()) record.fields.emplace_back();
+        std::string& field = record.fields[count++];
+        field.clear();
+        if (i < n && text[i] == '"') {
+            // Quoted: up to the closing quote, "" is one quote; whatever
+            // follows it up to the separator belongs to the field too.
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const std::size_t quote = text.find('"', i);
+                const std::size_t stop = quote == std::string_view::npos ? n : quote;
+                const std::string_view piece = text.substr(i, stop - i);
+                for (std::size_t k = 0; k < piece.size(); ++k) {
+                    const char c = piece[k];
+                    if (c == '\n' || (c == '\r' && !(k + 1 < piece.size() && piece[k + 1] == '\n'))) ++line_;
+                }
+                field += piece;
+                i = stop;
+                if (i >= n) break;
+                if (i + 1 < n && text[i + 1] == '"') {
+                    field += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                closed = true;
+                break;
+            }
+            if (!closed) record.unclosed_quote = true;
+        }
+        std::size_t end = i;
+        while (end < n && text[end] != separator_ && text[end] != '\n' && text[end] != '\r') ++end;
+        field.append(text.data() + i, end - i);
+        i = end;
+        if (i >= n) {
+            record_done = true;
+        } else if (text[i] == separator_) {
+            ++i;
+        } else {
+            // CR LF, LF or a lone CR ends the record.
+            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+            ++i;
+            ++line_;
+            record_done = true;
+        }
+    }
+    record.fields.resize(count);
+    position_ = i;
+    return true;
+}
+
+std::vector<CsvRecord> parse_csv(std::string_view text, char separator, int first_line) {
+    std::vector<CsvRecord> records;
+    CsvReader reader(text, separator, first_line);
+    CsvRecord record;
+    while (reader.next(record)) records.push_back(record);
+    return records;
+}
+
+Article merged_article(const Article& base, const ImportedRow& row) {
+    Article out = base;
+    const Article& v = row.values;
+    const auto has = [&](ArticleField field) { return row.present.test(index_of(field)); };
+    if (has(ArticleField::SKU)) out.sku = v.sku;
+    if (has(ArticleField::NAME)) out.name = v.name;
+    if (has(ArticleField::EAN)) out.ean = v.ean;
+    if (has(ArticleField::VAT_RATE)) out.vat_rate_percent = v.vat_rate_percent;
+    if (has(ArticleField::PURCHASE_PRICE)) out.purchase_price = v.purchase_price;
+    if (has(ArticleField::SHIPPING_COST)) out.shipping_cost = v.shipping_cost;
+    for (const Channel channel : enum_members<Channel>()) {
+        if (has(price_field(channel))) out.offer(channel).price_gross = v.offer(channel).price_gross;
+        if (has(shipping_charge_field(channel))) {
+            out.offer(channel).shipping_charge_gross = v.offer(channel).shipping_charge_gross;
+        }
+    }
+    if (has(ArticleField::AMAZON_FULFILLMENT)) out.amazon_fulfillment_mode = v.amazon_fulfillment_mode;
+    if (has(ArticleField::AMAZON_FBA_FEE)) out.amazon_fba_fee_net = v.amazon_fba_fee_net;
+    if (has(ArticleField::NOTE)) out.note = v.note;
+    return out;
+}
+
+ArticleFileReading read_article_csv(std::string_view bytes) {
+    ArticleFileReading reading;
+    const DecodedText decoded = decode_csv_bytes(bytes);
+    reading.encoding = decoded.encoding;
+    std::string_view text = decoded.text;
+
+    // Excel's hint line "sep=;" names the separator and is no header.
+    int first_line = 1;
+    std::optional<char> separator;
+    if (text.size() >= 5 && header_key(text.substr(0, 3)) == "sep" && text[3] == '=') {
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view hint = text.substr(4, end == std::string_view::npos ? text.npos : end - 4);
+        if (hint.size() == 1) {
+            separator = hint[0];
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+            if (text.starts_with("\r\n")) text.remove_prefix(2);
+            else if (!text.empty()) text.remove_prefix(1);
+            first_line = 2;
+        }
+    }
+    reading.separator = separator ? *separator : detect_separator(text);
+    CsvReader reader(text, reading.separator, first_line);
+    const auto blank_record = [](const CsvRecord& record) {
+        return std::all_of(record.fields.begin(), record.fields.end(),
+                           [](const std::string& field) { return is_blank_text(field); });
+    };
+    CsvRecord header;
+    bool has_header = false;
+    while (!has_header && reader.next(header)) has_header = !blank_record(header);
+    if (!has_header) throw ArticleFileError("Die Datei enthält keine Kopfzeile mit Spaltennamen.");
+
+    // Column index -> field.
+    std::vector<std::optional<ArticleField>> column_fields(header.fields.size());
+    std::bitset<ARTICLE_FIELD_COUNT> recognised;
+    for (std::size_t c = 0; c < header.fields.size(); ++c) {
+        const std::string name(trim_text(unguarded(header.fields[c])));
+        if (name.empty()) continue;
+        const auto found = header_fields().find(header_key(name));
+        if (found == header_fields().end()) {
+            if (is_computed_header(name)) {
+                reading.computed_columns.push_back(name);
+            } else {
+                reading.unknown_columns.push_back(name);
+            }
+            continue;
+        }
+        if (recognised.test(index_of(found->second))) {
+            reading.unknown_columns.push_back(name + " (doppelt, ignoriert)");
+            continue;
+        }
+        recognised.set(index_of(found->second));
+        column_fields[c] = found->second;
+        reading.columns.push_back({name, found->second});
+    }
+    if (!recognised.test(index_of(ArticleField::SKU))) {
+        throw ArticleFileError(
+            "Die Datei hat keine Spalte für die Artikelnummer (etwa „Artikelnummer“ oder „SKU“); ohne sie lässt "
+            "sich kein Artikel zuordnen.");
+    }
+
+    // Rows, with every problem of each.
+    // The rows are read in place into reading.rows; the refused ones are
+    // taken out at the end. problems[i] belongs to rows[i].
+    std::vector<ImportedRow>& rows = reading.rows;
+    std::vector<std::vector<RefusedCell>> problems;
+    // Lines give an upper bound of the records.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    rows.reserve(lines);
+    problems.reserve(lines);
+    CsvRecord record;
+    while (reader.next(record)) {
+        if (blank_record(record) && !record.unclosed_quote) continue;
+        ImportedRow& row = rows.emplace_back();
+        std::vector<RefusedCell>& row_problems = problems.emplace_back();
+        row.line = record.line;
+        row.present = recognised;
+        const auto refuse = [&](std::size_t column, std::string reason) {
+            row_problems.push_back(
+                {record.line, column < header.fields.size() ? std::string(trim_text(header.fields[column])) : std::string(),
+                 std::move(reason)});
+        };
+        if (record.unclosed_quote) {
+            refuse(header.fields.size(), "Ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.");
+        }
+        for (std::size_t c = header.fields.size(); c < record.fields.size(); ++c) {
+            if (!is_blank_text(record.fields[c])) {
+                refuse(header.fields.size(), "Die Zeile hat mehr Felder als die Kopfzeile Spalten; steht ein "
+                                             "Trennzeichen ohne Anführungszeichen in einem Feld?");
+                break;
+            }
+        }
+        bool sku_seen = false;
+        for (std::size_t c = 0; c < column_fields.size(); ++c) {
+            if (!column_fields[c]) continue;
+            const ArticleField field = *column_fields[c];
+            const std::string_view cell = c < record.fields.size() ? unguarded(record.fields[c]) : std::string_view();
+            std::string refusal;
+            Article& v = row.values;
+            switch (field) {
+                case ArticleField::SKU:
+                    v.sku = std::string(trim_text(cell));
+                    sku_seen = true;
+                    if (v.sku.empty()) refusal = "Die Artikelnummer fehlt.";
+                    break;
+                case ArticleField::NAME: v.name = std::string(trim_text(cell)); break;
+                case ArticleField::NOTE: v.note = std::string(cell); break;
+                case ArticleField::EAN: {
+                    if (is_blank_text(cell)) break;
+                    v.ean = normalize_ean(cell);
+                    const EanCheck check = check_ean(v.ean);
+                    if (check == EanCheck::WRONG_LENGTH) {
+                        refusal = "Die EAN " + quoted_cell(trim_text(cell)) + " hat nicht 8 oder 13 Ziffern.";
+                    } else if (check == EanCheck::WRONG_CHECK_DIGIT) {
+                        refusal = "Die Prüfziffer der EAN " + quoted_cell(trim_text(cell)) + " stimmt nicht.";
+                    }
+                    break;
+                }
+                case ArticleField::VAT_RATE: v.vat_rate_percent = read_amount_cell(cell, AmountKind::VAT, refusal); break;
+                case ArticleField::PURCHASE_PRICE:
+                    v.purchase_price = read_amount_cell(cell, AmountKind::MONEY, refusal).value_or(Decimal::parse("0.00"));
+                    break;
+                case ArticleField::SHIPPING_COST: v.shipping_cost = read_amount_cell(cell, AmountKind::MONEY, refusal); break;
+                case ArticleField::SHOP_PRICE:
+                case ArticleField::EBAY_PRICE:
+                case ArticleField::AMAZON_PRICE: {
+                    const auto channel = static_cast<Channel>((index_of(field) - index_of(ArticleField::SHOP_PRICE)) / 2);
+                    v.offer(channel).price_gross = read_amount_cell(cell, AmountKind::PRICE, refusal);
+                    break;
+                }
+                case ArticleField::SHOP_SHIPPING_CHARGE:
+                case ArticleField::EBAY_SHIPPING_CHARGE:
+                case ArticleField::AMAZON_SHIPPING_CHARGE: {
+                    const auto channel = static_cast<Channel>((index_of(field) - index_of(ArticleField::SHOP_PRICE)) / 2);
+                    v.offer(channel).shipping_charge_gross = read_amount_cell(cell, AmountKind::MONEY, refusal);
+                    break;
+                }
+                case ArticleField::AMAZON_FULFILLMENT: {
+                    const auto mode = read_fulfillment(cell);
+                    if (mode) {
+                        v.amazon_fulfillment_mode = *mode;
+                    } else {
+                        refusal = "Amazon-Fulfillment muss „FBM“ oder „FBA“ sein, nicht " +
+                                  quoted_cell(trim_text(cell)) + ".";
+                    }
+                    break;
+                }
+                case ArticleField::AMAZON_FBA_FEE:
+                    v.amazon_fba_fee_net = read_amount_cell(cell, AmountKind::MONEY, refusal).value_or(Decimal::parse("0.00"));
+                    break;
+            }
+            if (!refusal.empty()) refuse(c, std::move(refusal));
+        }
+        if (!sku_seen) refuse(0, "Die Artikelnummer fehlt.");
+    }
+
+    // A SKU twice in the file: which row is meant cannot be told, so every
+    // row with it is refused.
+    std::unordered_map<std::string_view, std::size_t> first_row_of_sku;
+    first_row_of_sku.reserve(rows.size());
+    std::vector<std::string_view> repeated;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& sku = rows[i].values.sku;
+        if (sku.empty()) continue;
+        if (!first_row_of_sku.emplace(sku, i).second) repeated.push_back(sku);
+    }
+    std::unordered_map<std::string_view, std::vector<int>> lines_of_sku;
+    for (const std::string_view sku : repeated) lines_of_sku.emplace(sku, std::vector<int>{});
+    if (!lines_of_sku.empty()) {
+        for (const ImportedRow& row : rows) {
+            const auto found = lines_of_sku.find(row.values.sku);
+            if (found != lines_of_sku.end()) found->second.push_back(row.line);
+        }
+    }
+    std::size_t sku_column = 0;
+    for (std::size_t c = 0; c < column_fields.size(); ++c) {
+        if (column_fields[c] == ArticleField::SKU) sku_column = c;
+    }
+    for (std::size_t i = 0; i < rows.size() && !lines_of_sku.empty(); ++i) {
+        const auto found = lines_of_sku.find(rows[i].values.sku);
+        if (found == lines_of_sku.end() || found->second.size() < 2) continue;
+        std::string lines;
+        for (const int line : found->second) {
+            if (line == rows[i].line) continue;
+            lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+        }
+        problems[i].push_back({rows[i].line, std::string(trim_text(header.fields[sku_column])),
+                               "Die Artikelnummer " + quoted_cell(rows[i].values.sku) +
+                                   " steht mehrfach in der Datei (auch in Zeile " + lines + ")."});
+    }
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (problems[i].empty()) {
+            if (kept != i) rows[kept] = std::move(rows[i]);
+            ++kept;
+        } else {
+            ++reading.refused_rows;
+            for (RefusedCell& problem : problems[i]) reading.refused.push_back(std::move(problem));
+        }
+    }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    return reading;
+}
+
+void append_article_csv_header(std::string& out) {
+    out += "\xEF\xBB\xBF";
+    std::string_view separator;
+    for (std::size_t i = 0; i < index_of(ArticleField::SHOP_PRICE); ++i) {
+        out += separator;
+        out += FIELD_HEADERS[i];
+        separator = ";";
+    }
+    for (std::size_t i = index_of(ArticleField::AMAZON_FULFILLMENT); i < ARTICLE_FIELD_COUNT; ++i) {
+        out += ";";
+        out += FIELD_HEADERS[i];
+    }
+    for (const std::string_view prefix : CHANNEL_PREFIXES) {
+        for (const std::string_view suffix : {"Preis brutto", "Versand vom Kunden brutto", "Gewinn in €",
+                                              "Gewinnmarge in %", "Zielpreis", "Break-even-Preis"}) {
+            out += ";";
+            out += prefix;
+            out += " ";
+            out += suffix;
+        }
+    }
+    out += "\r\n";
+}
+
+void append_article_csv_record(std::string& out, const Article& article, const ArticleFigures& figures) {
+    const auto optional_amount = [&](const std::optional<Decimal>& value) {
+        if (value) append_csv_decimal(out, *value);
+    };
+    append_article_text(out, article.sku);
+    out += ';';
+    append_article_text(out, article.name);
+    out += ';';
+    append_article_text(out, article.ean);
+    out += ';';
+    optional_amount(article.vat_rate_percent);
+    out += ';';
+    append_csv_decimal(out, article.purchase_price);
+    out += ';';
+    optional_amount(article.shipping_cost);
+    out += ';';
+    out += article.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA ? "FBA" : "FBM";
+    out += ';';
+    append_csv_decimal(out, article.amazon_fba_fee_net);
+    out += ';';
+    append_article_text(out, article.note);
+    for (const Channel channel : enum_members<Channel>()) {
+        const ChannelOffer& offer = article.offer(channel);
+        const ChannelFigures& f = figures.channel(channel);
+        out += ';';
+        optional_amount(offer.price_gross);
+        out += ';';
+        // A charge stored without a price goes out too, so that the file
+        // imports back unchanged.
+        optional_amount(offer.shipping_charge_gross);
+        if (f.state != ChannelState::CALCULATED) {
+            out += ";;;;";
+            continue;
+        }
+        out += ';';
+        append_csv_decimal(out, f.profit_eur);
+        out += ';';
+        append_csv_decimal(out, f.profit_margin_percent);
+        out += ';';
+        if (f.target_price) append_csv_decimal(out, *f.target_price); else out += NOT_REACHABLE_TEXT;
+        out += ';';
+        if (f.break_even_price) append_csv_decimal(out, *f.break_even_price); else out += NOT_REACHABLE_TEXT;
+    }
+    out += "\r\n";
+}
+
+}  // namespace gewinnrechner
