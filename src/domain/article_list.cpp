@@ -67,6 +67,8 @@ std::optional<CalculationInput> build_channel_input(const Article& article, Chan
         .amazon_preparation_cost_net = fba ? preset.amazon_preparation_cost_net : zero,
         .product_name = article.name.empty() ? article.sku : article.name,
         .note = article.note,
+        .tax_status = settings.tax_status,
+        .fee_vat_rate_percent = settings.fee_vat_rate_percent,
     };
 }
 
@@ -80,14 +82,14 @@ ArticleFigures compute_article_figures(const ProfitCalculator& calculator, const
         figures.sales_gross = input->sales_gross;
         try {
             const CalculationResult result = calculator.calculate(*input);
-            figures.profit_eur = result.profit_eur;
-            figures.profit_margin_percent = result.profit_margin_percent;
+            figures.profit_eur = result.expected_profit_eur;
+            figures.profit_margin_percent = result.expected_margin_percent;
         } catch (const ValidationError& error) {
-            figures.state = ChannelState::REJECTED;
+            figures.state = OfferState::REJECTED;
             figures.message = joined_messages(error.messages());
             continue;
         }
-        figures.state = ChannelState::CALCULATED;
+        figures.state = OfferState::CALCULATED;
         TargetPriceResult target =
             solve_target_price(calculator, *input, settings.goal.target(), settings.goal.ending);
         figures.target_price = target.sales_gross;

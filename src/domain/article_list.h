@@ -43,8 +43,10 @@ struct ListSettings {
     // The VAT rate of articles without their own.
     Decimal default_vat_rate_percent = Decimal::parse("19.00");
     ArticleGoal goal;
-    // The tax status and the VAT rate on marketplace fees join here, and
-    // build_channel_input passes them into the input.
+    // Whether the seller charges VAT, and the VAT rate on marketplace fees,
+    // advertising and FBA fees.
+    TaxStatus tax_status = TaxStatus::STANDARD;
+    Decimal fee_vat_rate_percent = Decimal::parse("19.00");
 
     const Preset& preset(Channel channel) const { return *presets[static_cast<std::size_t>(channel)]; }
 };
@@ -60,14 +62,14 @@ struct ListSettings {
 std::optional<CalculationInput> build_channel_input(const Article& article, Channel channel,
                                                     const ListSettings& settings);
 
-enum class ChannelState {
+enum class OfferState {
     NOT_OFFERED,  // no price on this channel
     REJECTED,     // the calculator rejected the input; `message` says why
     CALCULATED,
 };
 
 struct ChannelFigures {
-    ChannelState state = ChannelState::NOT_OFFERED;
+    OfferState state = OfferState::NOT_OFFERED;
     Decimal sales_gross;
     Decimal profit_eur;
     Decimal profit_margin_percent;
@@ -80,7 +82,7 @@ struct ChannelFigures {
     std::string target_message;
     std::string break_even_message;
 
-    bool loses_money() const { return state == ChannelState::CALCULATED && profit_eur < Decimal(0); }
+    bool loses_money() const { return state == OfferState::CALCULATED && profit_eur < Decimal(0); }
 };
 
 struct ArticleFigures {

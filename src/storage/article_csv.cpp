@@ -752,7 +752,7 @@ void append_article_csv_record(std::string& out, const Article& article, const A
         // A charge stored without a price goes out too, so that the file
         // imports back unchanged.
         optional_amount(offer.shipping_charge_gross);
-        if (f.state != ChannelState::CALCULATED) {
+        if (f.state != OfferState::CALCULATED) {
             out += ";;;;";
             continue;
         }

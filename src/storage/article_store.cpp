@@ -350,7 +350,11 @@ ArticleListSetup ArticleStore::load_list_settings() const {
         }
         setup.settings.presets[static_cast<std::size_t>(channel)] = std::move(use);
     }
-    setup.settings.default_vat_rate_percent = repository_.get_default_vat_rate();
+    // An unreadable setting counts with its default, as in the window.
+    bool unreadable = false;
+    setup.settings.default_vat_rate_percent = repository_.get_default_vat_rate(&unreadable);
+    setup.settings.tax_status = repository_.get_tax_status(&unreadable);
+    setup.settings.fee_vat_rate_percent = repository_.get_fee_vat_rate(&unreadable);
     if (const auto text = repository_.get_setting(GOAL_SETTING_KEY)) {
         if (const auto goal = goal_from_setting(*text)) setup.settings.goal = *goal;
     }

@@ -211,10 +211,10 @@ TEST(ArticleFiguresTest, EqualTheCalculatorAndTheSolverForTheSameInputs) {
                 const ChannelFigures& f = figures.channel(channel);
                 const auto input = build_channel_input(article, channel, settings);
                 if (!input) {
-                    EXPECT_EQ(f.state, ChannelState::NOT_OFFERED);
+                    EXPECT_EQ(f.state, OfferState::NOT_OFFERED);
                     continue;
                 }
-                ASSERT_EQ(f.state, ChannelState::CALCULATED);
+                ASSERT_EQ(f.state, OfferState::CALCULATED);
                 const CalculationResult result = calculator.calculate(*input);
                 EXPECT_TRUE(f.sales_gross.identical(input->sales_gross));
                 EXPECT_TRUE(f.profit_eur.identical(result.profit_eur));
@@ -244,7 +244,7 @@ TEST(ArticleFiguresTest, RejectedInputAndUnreachableGoalCarryTheirGermanReasons)
     Article article = example_article();
     article.vat_rate_percent = D("100.00");
     const ArticleFigures rejected = compute_article_figures(calculator, article, settings);
-    EXPECT_EQ(rejected.channel(Channel::EBAY).state, ChannelState::REJECTED);
+    EXPECT_EQ(rejected.channel(Channel::EBAY).state, OfferState::REJECTED);
     EXPECT_EQ(rejected.channel(Channel::EBAY).message, "Die Umsatzsteuer muss zwischen 0 und 99,99 Prozent liegen.");
     EXPECT_FALSE(rejected.channel(Channel::EBAY).target_price);
     EXPECT_FALSE(rejected.has_loss());
@@ -253,7 +253,7 @@ TEST(ArticleFiguresTest, RejectedInputAndUnreachableGoalCarryTheirGermanReasons)
     settings.goal = {TargetKind::MARGIN_PERCENT, D("100.01"), PriceEnding::NONE};
     const ArticleFigures unreachable = compute_article_figures(calculator, example_article(), settings);
     const ChannelFigures& shop = unreachable.channel(Channel::SHOP);
-    EXPECT_EQ(shop.state, ChannelState::CALCULATED);
+    EXPECT_EQ(shop.state, OfferState::CALCULATED);
     EXPECT_FALSE(shop.target_price);
     EXPECT_NE(shop.target_message.find("Gewinnmarge über 100 %"), std::string::npos) << shop.target_message;
     EXPECT_TRUE(shop.break_even_price);

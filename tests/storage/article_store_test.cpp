@@ -179,7 +179,7 @@ TEST_F(ArticleStoreTest, ExportWritesTheHeadersFiguresAndGuardsAndImportsBackUnc
     ASSERT_TRUE(text.starts_with(header));
     const ChannelFigures& shop = list.figures(1).channel(Channel::SHOP);
     const ChannelFigures& amazon = list.figures(0).channel(Channel::AMAZON);
-    ASSERT_EQ(shop.state, ChannelState::CALCULATED);
+    ASSERT_EQ(shop.state, OfferState::CALCULATED);
     const std::string expected_rows =
         "'-17;''=schon geschützt;;;0,00;;FBM;0,00;'@Notiz;;2,00;;;;;;;;;;;9,99;;" +
         format_csv_decimal(amazon.profit_eur) + ";" + format_csv_decimal(amazon.profit_margin_percent) +
