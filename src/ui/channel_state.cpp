@@ -32,7 +32,21 @@ ChannelState::ChannelState(Channel channel, const ProfitCalculator& calculator, 
 void ChannelState::restore(const CalculationInput& stored) {
     _restored_input.reset();
     _restored_input.emplace(stored);
-    const CalculationInput input = input_as_form_holds(_channel, stored);
+    const CalculationInput input =
+        with_tax_settings(input_as_form_holds(_channel, stored), _tax_status, _fee_vat_rate);
+    const CalculationOutcome outcome = calculate_outcome(_calculator, input);
+    _set(input, outcome.result, outcome.message);
+}
+
+void ChannelState::set_tax_settings(TaxStatus status, const Decimal& fee_vat_rate_percent) {
+    _tax_status = status;
+    _fee_vat_rate = fee_vat_rate_percent;
+}
+
+void ChannelState::apply_tax_settings(TaxStatus status, const Decimal& fee_vat_rate_percent) {
+    set_tax_settings(status, fee_vat_rate_percent);
+    if (!_input) return;
+    const CalculationInput input = with_tax_settings(*_input, status, fee_vat_rate_percent);
     const CalculationOutcome outcome = calculate_outcome(_calculator, input);
     _set(input, outcome.result, outcome.message);
 }

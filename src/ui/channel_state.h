@@ -64,6 +64,13 @@ public:
     void update(const CalculationInput& input, const std::optional<CalculationResult>& result,
                 const QString& message);
 
+    // The window's tax status and fee VAT rate: a restored input is
+    // calculated with them. apply_tax_settings also recalculates the input
+    // held now and reports it; the window calls it for a channel whose tab
+    // is not built (a built tab reports through update).
+    void set_tax_settings(TaxStatus status, const Decimal& fee_vat_rate_percent);
+    void apply_tax_settings(TaxStatus status, const Decimal& fee_vat_rate_percent);
+
     // The target price goal of the channel's tab, once one was stored or chosen.
     std::optional<TargetGoal> goal;
 
@@ -82,6 +89,8 @@ private:
     std::optional<CalculationInput> _input;
     std::optional<CalculationResult> _result;
     QString _message;
+    TaxStatus _tax_status = TaxStatus::STANDARD;
+    Decimal _fee_vat_rate = Decimal::from_parts(false, 1900, -2);
 };
 
 }  // namespace gewinnrechner

@@ -25,7 +25,10 @@
 #include "ui/channel_state.h"
 #include "ui/dialogs.h"
 #include "ui/display_text.h"
+#include "ui/channel_rows.h"
 #include "ui/form_values.h"
+#include "ui/form_widgets.h"
+#include "ui/returns_box.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
 #include "ui/target_price_box.h"
@@ -36,409 +39,6 @@ const QString CalculationTab::START_HINT = calculation_start_hint();
 const QString CalculationTab::SUCCESS_MESSAGE =
     QStringLiteral("Berechnung ist aktuell und kann gespeichert werden.");
 const QString CalculationTab::PRESET_PLACEHOLDER = QStringLiteral("- Preset wählen -");
-
-namespace {
-
-constexpr int FIELD_MINIMUM_WIDTH = 180;
-constexpr int CAPTION_MINIMUM_WIDTH = 180;
-constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
-
-// The widest text a summary card has to hold without cutting it off.
-const QString WIDEST_SUMMARY_TEXT = QStringLiteral("-99.999.999,99 €");
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString money_text(const Decimal& value) { return QString::fromStdString(format_currency(value)); }
-QString percent_text(const Decimal& value) { return QString::fromStdString(format_percent(value)); }
-// "1,20 € (12,00 %)"
-QString fee_text(const Decimal& amount, const Decimal& rate) {
-    return money_text(amount) + QStringLiteral(" (") + percent_text(rate) + QStringLiteral(")");
-}
-
-Decimal _decimal_from_spinbox(const QDoubleSpinBox* spin_box) {
-    return field_value_to_decimal(spin_box->value());
-}
-
-void set_spin_value(QDoubleSpinBox* spin_box, const Decimal& value) {
-    spin_box->setValue(decimal_to_field_value(value));
-}
-
-void repolish(QWidget* widget) {
-    // A widget not polished yet takes its look when it first is.
-    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
-    QStyle* style = widget->style();
-    style->unpolish(widget);
-    style->polish(widget);
-    widget->update();
-}
-
-// Style-sheet work is by far the dearest part of a keystroke, so the hooks
-// below touch a widget only when its look really changes; a widget whose
-// name, property or own sheet stays as it was keeps its polish.
-void set_style_hook_name(QWidget* widget, const QString& name) {
-    if (widget->objectName() == name) return;
-    widget->setObjectName(name);
-    repolish(widget);
-}
-
-void set_style_hook_property(QWidget* widget, const char* name, const QString& value) {
-    if (widget->property(name).toString() == value) return;
-    widget->setProperty(name, value);
-    repolish(widget);
-}
-
-void set_style_hook_state(QWidget* widget, const QString& state) {
-    set_style_hook_property(widget, "state", state);
-}
-
-// A row caption: word-wrapped, but asking for one line up to a sensible width,
-// so a short caption does not wrap while its column has room to spare.
-class CaptionLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override {
-        QSize size = QLabel::sizeHint();
-        const QMargins margins = contentsMargins();
-        const int one_line = fontMetrics().horizontalAdvance(text()) + 2 * margin() +
-                             margins.left() + margins.right() + 1;
-        const int width = std::min(one_line, CAPTION_PREFERRED_MAXIMUM_WIDTH);
-        if (width > size.width()) size = QSize(width, heightForWidth(width));
-        return size;
-    }
-};
-
-// A form layout gives a caption at most 7/4 of its own height and puts it at
-// the top of the row; next to a tall input field a one-line caption then sits
-// a few pixels high. A little room above and below lets the caption take the
-// full row, where its text is centred on the field's.
-void centre_on_input_field(QLabel* caption, const QWidget* field) {
-    if (qobject_cast<const QLabel*>(field) == nullptr) caption->setContentsMargins(0, 5, 0, 5);
-}
-
-// The caption of a form row: at least 180 px wide, word-wrapped.
-QLabel* make_row_caption(const QString& text, const QWidget* field) {
-    auto* caption = new CaptionLabel(text);
-    caption->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
-    caption->setWordWrap(true);
-    centre_on_input_field(caption, field);
-    return caption;
-}
-
-QDoubleSpinBox* make_spin_box(QWidget* parent, double maximum, const QString& suffix,
-                              double initial) {
-    auto* spin_box = new AmountSpinBox(parent);
-    spin_box->setDecimals(2);
-    spin_box->setRange(0.0, maximum);
-    spin_box->setSingleStep(0.1);
-    spin_box->setGroupSeparatorShown(true);
-    spin_box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The window's rounded field style leaves the step arrows no room, and Qt
-    // draws them as stray lines; the arrow keys still step the value.
-    spin_box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    spin_box->setSuffix(suffix);
-    spin_box->setMinimumWidth(FIELD_MINIMUM_WIDTH);
-    spin_box->setValue(initial);
-    return spin_box;
-}
-
-QDoubleSpinBox* make_money_spin_box(QWidget* parent, double initial = 0.0) {
-    return make_spin_box(parent, MONEY_MAXIMUM, QStringLiteral(" €"), initial);
-}
-
-QDoubleSpinBox* make_percent_spin_box(QWidget* parent, double maximum, double initial = 0.0) {
-    return make_spin_box(parent, maximum, QStringLiteral(" %"), initial);
-}
-
-template <class E, std::size_t N>
-QComboBox* make_choice(QWidget* parent, const LabelTable<E, N>& labels) {
-    auto* combo = new QComboBox(parent);
-    for (const auto& [member, label] : labels) combo->addItem(qs(label), QVariant::fromValue(member));
-    combo->setCurrentIndex(0);
-    return combo;
-}
-
-QPushButton* make_button(QWidget* parent, const QString& text, const char* button_style) {
-    auto* button = new QPushButton(text, parent);
-    if (button_style != nullptr) button->setProperty("buttonStyle", QString::fromLatin1(button_style));
-    return button;
-}
-
-// The member an item's data stands for: the member itself or its text value.
-template <class E>
-std::optional<E> choice_member(const QVariant& data) {
-    if (data.metaType() == QMetaType::fromType<E>()) return data.value<E>();
-    if (data.metaType() == QMetaType::fromType<QString>()) {
-        return enum_try_from_text<E>(data.toString().toStdString());
-    }
-    return std::nullopt;
-}
-
-template <class E>
-E selected_choice(const QComboBox* combo, E fallback) {
-    return choice_member<E>(combo->currentData()).value_or(fallback);
-}
-
-// Makes the first item that stands for `value` current; without one the
-// current item stays.
-template <class E>
-void _select_combo_data(QComboBox* combo, E value) {
-    const QString text = qs(enum_text(value));
-    for (int index = 0; index < combo->count(); ++index) {
-        const QVariant data = combo->itemData(index);
-        const bool same_member =
-            data.metaType() == QMetaType::fromType<E>() && data.value<E>() == value;
-        const bool same_text =
-            data.metaType() == QMetaType::fromType<QString>() && data.toString() == text;
-        if (same_member || same_text) {
-            combo->setCurrentIndex(index);
-            return;
-        }
-    }
-}
-
-QString channel_hint_text(Channel channel) {
-    switch (channel) {
-        case Channel::SHOP:
-            return QStringLiteral(
-                "Der Kundenversand wird brutto eingetragen. Die tatsächlichen Versandkosten "
-                "werden netto abgezogen. Wenn der Kunde mehr Versand zahlt, als dich der Versand "
-                "netto kostet, erhöht die Differenz den Gewinn. Standardmäßig ist 2,99 % + 0,39 € "
-                "für normale Inlandszahlungen vorbelegt.");
-        case Channel::EBAY:
-            return QStringLiteral(
-                "Im eBay-Tab siehst du zuerst die wichtigsten Tageswerte für Gewinn, Gebühren und "
-                "Kosten. Erweiterte Angaben und die vollständige eBay-Gebührenaufschlüsselung "
-                "lassen sich bei Bedarf einfach einblenden. Die eBay-Gebührenbasis bleibt "
-                "Verkaufspreis brutto plus Versand vom Kunden brutto.");
-        case Channel::AMAZON:
-            return QStringLiteral(
-                "Im Amazon-Tab kannst du FBM und FBA getrennt planen. Die Amazon Verkaufsgebühr, "
-                "die fixe Gebühr, die Gebührenbasis und der Gewinnmodus sind frei konfigurierbar, "
-                "damit sich unterschiedliche Kategorien, Tarife und künftige Gebührenänderungen "
-                "sauber abbilden lassen.");
-    }
-    return {};
-}
-
-struct RowSpec {
-    const char* key;
-    const char* caption;
-};
-
-// The one of three per-channel values that belongs to `channel`.
-template <class T>
-const T& for_channel(Channel channel, const T& shop, const T& ebay, const T& amazon) {
-    switch (channel) {
-        case Channel::SHOP:
-            return shop;
-        case Channel::EBAY:
-            return ebay;
-        case Channel::AMAZON:
-            break;
-    }
-    return amazon;
-}
-
-// The rows of the "Eingaben" box, in the order each channel shows them. The
-// key names the CalculationInput field that the row's widget edits.
-const std::vector<RowSpec>& input_row_specs(Channel channel) {
-    static const std::vector<RowSpec> shop{
-        {"sales_gross", "Warenwert brutto"},
-        {"purchase_net", "Einkauf netto"},
-        {"shipping_charge_gross", "Versand vom Kunden bezahlt brutto"},
-        {"shipping_cost", "Tatsächliche Versandkosten netto"},
-        {"paypal_percent_fee", "PayPal-Gebühr in %"},
-        {"paypal_fixed_fee", "PayPal-Gebühr fix"},
-        {"vat_rate_percent", "Umsatzsteuer"},
-    };
-    static const std::vector<RowSpec> ebay{
-        {"sales_gross", "Verkaufspreis brutto"},
-        {"purchase_net", "Einkauf netto"},
-        {"shipping_cost", "Versandkosten netto"},
-        {"platform_percent_fee", "eBay-Gebühr variabel in %"},
-        {"platform_fixed_fee", "eBay-Gebühr fix netto"},
-        {"ad_percent_fee", "Werbekosten in %"},
-        {"ad_fixed_cost", "Werbekosten fix"},
-        {"vat_rate_percent", "Umsatzsteuer"},
-    };
-    static const std::vector<RowSpec> amazon{
-        {"sales_gross", "Verkaufspreis brutto"},
-        {"purchase_net", "Einkauf netto"},
-        {"shipping_charge_gross", "Versand vom Kunden brutto"},
-        {"amazon_fulfillment_mode", "Fulfillment-Modus"},
-        {"shipping_cost", "Versandkosten Verkäufer netto"},
-        {"amazon_fba_fulfillment_fee_net", "FBA Versandgebühr netto"},
-        {"amazon_fba_storage_cost_net", "FBA Lagerkosten netto"},
-        {"amazon_fba_additional_cost_net", "FBA Zusatzkosten netto"},
-        {"amazon_preparation_cost_net", "Vorbereitung / Verpackung netto"},
-        {"vat_rate_percent", "Umsatzsteuer"},
-        {"platform_percent_fee", "Amazon Verkaufsgebühr in %"},
-        {"platform_fixed_fee", "Amazon Gebühr fix"},
-        {"amazon_fee_basis_mode", "Amazon Gebührenbasis Modus"},
-        {"amazon_profit_mode", "Gewinnmodus"},
-        {"ad_percent_fee", "Werbekosten in %"},
-        {"ad_fixed_cost", "Werbekosten fix"},
-    };
-    return for_channel(channel, shop, ebay, amazon);
-}
-
-constexpr std::array<RowSpec, 2> CLOSING_INPUT_ROWS{{
-    {"product_name", "Produktname"},
-    {"note", "Notiz"},
-}};
-
-// The "Erweiterte eBay-Angaben" box: plain rows, not kept in the row store.
-constexpr std::array<RowSpec, 2> EBAY_ADVANCED_ROWS{{
-    {"shipping_charge_gross", "Versand vom Kunden brutto"},
-    {"ebay_profit_mode", "Gewinnmodus"},
-}};
-
-// The 31 result keys.
-constexpr std::array<const char*, 31> RESULT_KEYS{
-    "purchase_net",
-    "sales_gross",
-    "sales_gross_total",
-    "sales_net",
-    "goods_net",
-    "shipping_charge_gross",
-    "shipping_charge_net",
-    "shipping_cost",
-    "shipping_surplus_net",
-    "platform_variable",
-    "platform_fixed",
-    "platform_total",
-    "ebay_fee_vat",
-    "ebay_fee_gross",
-    "ebay_payout_after_fees",
-    "ebay_fee_net_detail",
-    "ebay_profit_mode_value",
-    "amazon_fee_basis",
-    "amazon_fee_vat",
-    "amazon_fee_gross",
-    "amazon_fba_fulfillment_fee_net",
-    "amazon_fba_storage_cost_net",
-    "amazon_fba_additional_cost_net",
-    "amazon_preparation_cost_net",
-    "ad_variable",
-    "ad_fixed",
-    "ad_total",
-    "total_cost",
-    "profit_eur",
-    "profit_margin",
-    "markup",
-};
-
-constexpr std::array<const char*, 5> SUMMARY_KEYS{
-    "sales_net", "platform_total", "total_cost", "profit_eur", "profit_margin",
-};
-
-const std::vector<RowSpec>& result_row_specs(Channel channel) {
-    static const std::vector<RowSpec> shop{
-        {"sales_gross", "Warenwert brutto"},
-        {"shipping_charge_gross", "Versand vom Kunden bezahlt brutto"},
-        {"sales_gross_total", "Gesamtbetrag brutto"},
-        {"goods_net", "Warenwert netto"},
-        {"shipping_charge_net", "Versand vom Kunden netto"},
-        {"sales_net", "Gesamtbetrag netto"},
-        {"purchase_net", "Einkauf netto"},
-        {"shipping_cost", "Tatsächliche Versandkosten netto"},
-        {"shipping_surplus_net", "Versandüberschuss netto vor Zahlungsgebühr"},
-        {"platform_variable", "PayPal Gebühr variabel"},
-        {"platform_fixed", "PayPal Gebühr fix"},
-        {"platform_total", "PayPal Gebühr gesamt"},
-    };
-    static const std::vector<RowSpec> ebay{
-        {"sales_net", "Gesamtverkauf netto"},
-        {"platform_total", "eBay-Gebühren gesamt"},
-        {"purchase_net", "Einkauf netto"},
-        {"shipping_cost", "Versandkosten netto"},
-        {"ad_total", "Werbekosten gesamt"},
-    };
-    static const std::vector<RowSpec> amazon{
-        {"sales_gross", "Verkaufsbetrag brutto"},
-        {"shipping_charge_gross", "Versand vom Kunden brutto"},
-        {"amazon_fee_basis", "Amazon Gebührenbasis"},
-        {"sales_gross_total", "Gesamtverkauf brutto"},
-        {"sales_net", "Gesamtverkauf netto"},
-        {"purchase_net", "Einkauf netto"},
-        {"shipping_cost", "Versandkosten Verkäufer netto"},
-        {"amazon_fba_fulfillment_fee_net", "FBA Versandgebühr netto"},
-        {"amazon_fba_storage_cost_net", "FBA Lagerkosten netto"},
-        {"amazon_fba_additional_cost_net", "FBA Zusatzkosten netto"},
-        {"amazon_preparation_cost_net", "Vorbereitung / Verpackung netto"},
-        {"platform_variable", "Amazon Verkaufsgebühr variabel"},
-        {"platform_fixed", "Amazon Gebühr fix"},
-        {"platform_total", "Amazon Gebühren netto"},
-        {"amazon_fee_vat", "Umsatzsteuer auf Amazon Gebühren"},
-        {"amazon_fee_gross", "Amazon Gebühren brutto"},
-        {"ad_variable", "Werbekosten variabel"},
-        {"ad_fixed", "Werbekosten fix"},
-        {"ad_total", "Werbekosten gesamt"},
-    };
-    return for_channel(channel, shop, ebay, amazon);
-}
-
-constexpr std::array<RowSpec, 4> CLOSING_RESULT_ROWS{{
-    {"total_cost", "Gesamtkosten"},
-    {"profit_eur", "Gewinn in €"},
-    {"profit_margin", "Gewinnmarge"},
-    {"markup", "Aufschlag auf Kosten"},
-}};
-
-constexpr std::array<RowSpec, 8> EBAY_DETAIL_ROWS{{
-    {"sales_gross_total", "eBay-Gebührenbasis brutto"},
-    {"platform_variable", "eBay-Gebühr variabel"},
-    {"platform_fixed", "eBay-Gebühr fix"},
-    {"ebay_fee_net_detail", "eBay-Gebühren netto"},
-    {"ebay_fee_vat", "Umsatzsteuer auf eBay-Gebühren"},
-    {"ebay_fee_gross", "eBay-Gebühren brutto"},
-    {"ebay_payout_after_fees", "Auszahlung nach eBay-Gebühren"},
-    {"ebay_profit_mode_value", "Gewinnmodus"},
-}};
-
-QString summary_caption(Channel channel, std::string_view key) {
-    if (key == "sales_net") {
-        return channel == Channel::EBAY ? QStringLiteral("Gesamtverkauf netto")
-                                        : QStringLiteral("Gesamtbetrag netto");
-    }
-    if (key == "platform_total") {
-        switch (channel) {
-            case Channel::SHOP:
-                return QStringLiteral("PayPal Gebühr gesamt");
-            case Channel::EBAY:
-                return QStringLiteral("eBay Gebühren gesamt");
-            case Channel::AMAZON:
-                return QStringLiteral("Amazon Gebühren netto");
-        }
-    }
-    if (key == "total_cost") return QStringLiteral("Gesamtkosten");
-    if (key == "profit_eur") return QStringLiteral("Gewinn");
-    return QStringLiteral("Gewinnmarge");
-}
-
-// A scroll area for one column of the tab; the column keeps its natural
-// height and scrolls when the window is lower than the column. The column is
-// put in place before it is filled: a widget moved after it was polished is
-// polished once more.
-QScrollArea* make_column_scroll_area(QWidget* parent,
-                                     const std::function<void(QWidget*)>& fill_column) {
-    auto* scroll_area = new QScrollArea(parent);
-    scroll_area->setWidgetResizable(true);
-    scroll_area->setFrameShape(QFrame::NoFrame);
-    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* column = new QWidget;
-    scroll_area->setWidget(column);
-    fill_column(column);
-    // Let the tab's own background show through the column.
-    column->setAutoFillBackground(false);
-    scroll_area->viewport()->setAutoFillBackground(false);
-    return scroll_area;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -549,6 +149,7 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
     target_price_box = new TargetPriceBox(_calculator, this);
+    returns_box = new ReturnsBox(this);
 }
 
 void CalculationTab::_create_result_labels() {
@@ -560,11 +161,14 @@ void CalculationTab::_create_result_labels() {
         result_labels.emplace(key, label);
     }
     for (const char* key : SUMMARY_KEYS) {
-        auto* label = new SampleWidthLabel(QStringLiteral("-"), WIDEST_SUMMARY_TEXT, this);
+        auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), this);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setObjectName(QStringLiteral("summaryValue"));
         summary_labels.emplace(key, label);
     }
+    expected_profit_summary = new QLabel(this);
+    expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
+    expected_profit_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,
@@ -625,6 +229,8 @@ void CalculationTab::_set_tab_order() {
             if (item->widget() != nullptr) order.push_back(item->widget());
         }
     }
+    order.insert(order.end(),
+                 {returns_box->rate_input, returns_box->unsellable_input, returns_box->cost_input});
     if (_is_ebay) {
         order.insert(order.end(),
                      {ebay_advanced_input_button, shipping_charge_input, ebay_profit_mode_combo});
@@ -687,6 +293,7 @@ void CalculationTab::_build_form_column(QWidget* column) {
                  field_of.at(row.key));
     }
     layout->addWidget(input_group);
+    layout->addWidget(returns_box);
 
     if (_is_ebay) {
         layout->addWidget(ebay_advanced_input_button);
@@ -760,7 +367,9 @@ QWidget* CalculationTab::_build_summary_panel() {
     for (const char* key : SUMMARY_KEYS) {
         auto* caption = new QLabel(summary_caption(_channel, key));
         summary_captions.emplace(key, caption);
-        panel->add_card(make_summary_card(caption, summary_labels.at(key)));
+        QFrame* card = make_summary_card(caption, summary_labels.at(key));
+        if (std::string_view(key) == "profit_eur") card->layout()->addWidget(expected_profit_summary);
+        panel->add_card(card);
     }
     return panel;
 }
@@ -784,6 +393,7 @@ void CalculationTab::_connect_signals() {
     for (QDoubleSpinBox* spin_box : _numeric_widgets) {
         connect(spin_box, &QDoubleSpinBox::valueChanged, this, [this] { _recalculate(); });
     }
+    connect(returns_box, &ReturnsBox::values_changed, this, [this] { _recalculate(); });
     connect(product_name_input, &QLineEdit::textChanged, this, [this] { _recalculate(); });
     connect(note_input, &QLineEdit::textChanged, this, [this] { _recalculate(); });
     connect(save_button, &QPushButton::clicked, this, [this] { _emit_save_requested(); });
@@ -820,6 +430,7 @@ void CalculationTab::_connect_signals() {
             [this](const TargetGoal& goal) { emit target_goal_changed(_channel, goal); });
     _update_amazon_controls();
     _update_ebay_section_state();
+    _update_tax_controls();
 }
 
 // ---------------------------------------------------------------------------
@@ -840,6 +451,8 @@ void CalculationTab::_update_amazon_controls() {
         _set_row_visibility(*store, "amazon_fba_additional_cost_net", fba);
         _set_row_visibility(*store, "amazon_preparation_cost_net", fba);
     }
+    _set_row_visibility(result_rows, "amazon_fba_vat",
+                        fba && tax_status() == TaxStatus::SMALL_BUSINESS);
 }
 
 void CalculationTab::_update_ebay_section_state() {
@@ -873,7 +486,8 @@ ProfitMode CalculationTab::_selected_amazon_profit_mode() const {
 
 CalculationInput CalculationTab::current_calculation_input() const {
     const Decimal& zero = zero_two_places();
-    auto amount = [](const QDoubleSpinBox* spin_box) { return _decimal_from_spinbox(spin_box); };
+    auto amount = [](const QDoubleSpinBox* spin_box) { return decimal_from_spin_box(spin_box); };
+    const ReturnValues returns = returns_box->values();
     return CalculationInput{
         .channel = _channel,
         .purchase_net = amount(purchase_input),
@@ -901,6 +515,11 @@ CalculationInput CalculationTab::current_calculation_input() const {
         .amazon_preparation_cost_net = _is_amazon ? amount(amazon_preparation_input) : zero,
         .product_name = product_name_input->text().trimmed().toStdString(),
         .note = note_input->text().trimmed().toStdString(),
+        .tax_status = tax_status(),
+        .fee_vat_rate_percent = fee_vat_rate(),
+        .return_rate_percent = returns.rate_percent,
+        .unsellable_return_percent = returns.unsellable_percent,
+        .return_cost = returns.cost,
     };
 }
 
@@ -968,6 +587,16 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
     set("profit_eur", money_text(result.profit_eur));
     set("profit_margin", percent_text(result.profit_margin_percent));
     set("markup", percent_text(result.markup_on_total_cost_percent));
+    set("ad_vat", money_text(result.ad_vat));
+    set("amazon_fba_vat", money_text(result.amazon_fba_vat));
+    set("return_loss", money_text(result.return_loss));
+    set("expected_profit_eur", money_text(result.expected_profit_eur));
+    set("expected_margin", percent_text(result.expected_margin_percent));
+    expected_profit_summary->setText(
+        input.return_rate_percent.is_zero()
+            ? QString()
+            : QStringLiteral("Erwartet: %1").arg(money_text(result.expected_profit_eur)));
+    expected_profit_summary->setVisible(!input.return_rate_percent.is_zero());
 
     // Each card shows the same value as the result row of its key.
     for (const char* key : SUMMARY_KEYS) {
@@ -980,6 +609,12 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
     const QString tone = positive ? QStringLiteral("positive") : QStringLiteral("negative");
     for (const char* key : {"profit_eur", "profit_margin", "markup"}) {
         set_style_hook_property(result_labels.at(key), "tone", tone);
+    }
+    const QString expected_tone = result.expected_profit_eur < Decimal(0)
+                                      ? QStringLiteral("negative")
+                                      : QStringLiteral("positive");
+    for (const char* key : {"expected_profit_eur", "expected_margin"}) {
+        set_style_hook_property(result_labels.at(key), "tone", expected_tone);
     }
 
     // The window's style sheet picks the summary values by object name; each
@@ -1004,6 +639,8 @@ void CalculationTab::_reset_result_labels() {
         label->setText(QStringLiteral("-"));
         set_style_hook_name(label, QStringLiteral("summaryValue"));
     }
+    expected_profit_summary->clear();
+    expected_profit_summary->hide();
 }
 
 void CalculationTab::_emit_save_requested() {
@@ -1153,24 +790,24 @@ void CalculationTab::_handle_save_preset() {
     const Preset preset{
         .name = name.toStdString(),
         .channel = _channel,
-        .vat_rate_percent = _decimal_from_spinbox(vat_input),
-        .shipping_cost = _decimal_from_spinbox(shipping_input),
+        .vat_rate_percent = decimal_from_spin_box(vat_input),
+        .shipping_cost = decimal_from_spin_box(shipping_input),
         .paypal_percent_fee = zero,
         .paypal_fixed_fee = zero,
-        .platform_percent_fee = _decimal_from_spinbox(platform_percent_input),
-        .platform_fixed_fee = _decimal_from_spinbox(platform_fixed_input),
-        .ad_percent_fee = _decimal_from_spinbox(ad_percent_input),
-        .ad_fixed_cost = _decimal_from_spinbox(ad_fixed_input),
+        .platform_percent_fee = decimal_from_spin_box(platform_percent_input),
+        .platform_fixed_fee = decimal_from_spin_box(platform_fixed_input),
+        .ad_percent_fee = decimal_from_spin_box(ad_percent_input),
+        .ad_fixed_cost = decimal_from_spin_box(ad_fixed_input),
         .amazon_tariff = AmazonTariff::INDIVIDUAL,
         .amazon_category = AmazonCategory::PET_SUPPLIES,
         .ebay_profit_mode = _selected_ebay_profit_mode(),
         .amazon_profit_mode = _selected_amazon_profit_mode(),
         .amazon_fulfillment_mode = _selected_amazon_fulfillment_mode(),
         .amazon_fee_basis_mode = _selected_amazon_fee_basis_mode(),
-        .amazon_fba_fulfillment_fee_net = _decimal_from_spinbox(amazon_fba_fulfillment_input),
-        .amazon_fba_storage_cost_net = _decimal_from_spinbox(amazon_fba_storage_input),
-        .amazon_fba_additional_cost_net = _decimal_from_spinbox(amazon_fba_additional_input),
-        .amazon_preparation_cost_net = _decimal_from_spinbox(amazon_preparation_input),
+        .amazon_fba_fulfillment_fee_net = decimal_from_spin_box(amazon_fba_fulfillment_input),
+        .amazon_fba_storage_cost_net = decimal_from_spin_box(amazon_fba_storage_input),
+        .amazon_fba_additional_cost_net = decimal_from_spin_box(amazon_fba_additional_input),
+        .amazon_preparation_cost_net = decimal_from_spin_box(amazon_preparation_input),
         .preset_id = std::nullopt,
     };
     preset_name_input->setText(name);
@@ -1187,7 +824,7 @@ void CalculationTab::_handle_delete_preset() {
 }
 
 void CalculationTab::_handle_default_vat() {
-    emit default_vat_requested(_decimal_from_spinbox(vat_input));
+    emit default_vat_requested(decimal_from_spin_box(vat_input));
 }
 
 void CalculationTab::restore_calculation_input(const CalculationInput& calculation_input) {
@@ -1219,13 +856,70 @@ void CalculationTab::restore_calculation_input(const CalculationInput& calculati
 
         product_name_input->setText(QString::fromStdString(input.product_name));
         note_input->setText(QString::fromStdString(input.note));
+        returns_box->set_values(input.return_rate_percent, input.unsellable_return_percent,
+                                input.return_cost);
     }
     _update_amazon_controls();
     _recalculate();
 }
 
 void CalculationTab::load_saved_calculation(const SavedCalculation& saved) {
-    restore_calculation_input(saved.calculation_input);
+    const CalculationInput& input = saved.calculation_input;
+    _loaded_tax = TaxChoice{input.tax_status, input.fee_vat_rate_percent};
+    _update_tax_controls();
+    restore_calculation_input(input);
+}
+
+// ---------------------------------------------------------------------------
+// Tax settings
+
+void CalculationTab::set_tax_settings(TaxStatus status, const Decimal& fee_vat_rate) {
+    _window_tax = TaxChoice{status, fee_vat_rate};
+    _loaded_tax.reset();
+    _update_tax_controls();
+    _recalculate();
+}
+
+TaxStatus CalculationTab::tax_status() const {
+    return _loaded_tax ? _loaded_tax->status : _window_tax.status;
+}
+
+const Decimal& CalculationTab::fee_vat_rate() const {
+    return _loaded_tax ? _loaded_tax->fee_vat_rate : _window_tax.fee_vat_rate;
+}
+
+void CalculationTab::_update_tax_controls() {
+    const bool small_business = tax_status() == TaxStatus::SMALL_BUSINESS;
+    for (const char* key : PAID_AMOUNT_INPUT_KEYS) {
+        const auto row = input_rows.find(key);
+        if (row == input_rows.end()) continue;
+        QString caption;
+        for (const RowSpec& spec : input_row_specs(_channel)) {
+            if (std::string_view(spec.key) == key) caption = QString::fromUtf8(spec.caption);
+        }
+        if (small_business && caption.endsWith(QStringLiteral(" netto"))) {
+            caption.chop(6);
+            caption += QStringLiteral(" (bezahlt)");
+        }
+        row->second.first->setText(caption);
+    }
+    vat_input->setEnabled(!small_business);
+    vat_input->setToolTip(small_business
+                              ? QStringLiteral("Als Kleinunternehmer (§ 19 UStG) weist du keine "
+                                               "Umsatzsteuer aus; der Verkaufspreis ist dein Erlös.")
+                              : QString());
+    const QString equal_views =
+        small_business ? QStringLiteral("Als Kleinunternehmer ist die Umsatzsteuer auf Gebühren "
+                                        "immer ein Kostenpunkt: beide Gewinnmodi rechnen gleich.")
+                       : QString();
+    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) {
+        combo->setEnabled(!small_business);
+        combo->setToolTip(equal_views);
+    }
+    for (const char* key : SMALL_BUSINESS_RESULT_KEYS) {
+        _set_row_visibility(result_rows, key, small_business);
+    }
+    _update_amazon_controls();
 }
 
 }  // namespace gewinnrechner

@@ -33,6 +33,7 @@ class QScrollArea;
 
 namespace gewinnrechner {
 
+class ReturnsBox;
 class TargetPriceBox;
 
 // Row key -> (caption, field).
@@ -66,8 +67,19 @@ public:
     void select_preset_by_name(const QString& name);
     // Puts every value of the input into the form, then recalculates once.
     void restore_calculation_input(const gewinnrechner::CalculationInput& calculation_input);
-    // Restores the saved input; the stored result is not used.
+    // Restores the saved input, with its own tax status and fee VAT rate;
+    // the stored result is not used. The tab keeps them until the window's
+    // tax settings next change.
     void load_saved_calculation(const gewinnrechner::SavedCalculation& saved);
+
+    // The window's tax status and fee VAT rate; the tab recalculates with
+    // them and drops the settings of a loaded calculation.
+    void set_tax_settings(gewinnrechner::TaxStatus status, const gewinnrechner::Decimal& fee_vat_rate);
+    // The tax status and fee VAT rate the tab calculates with.
+    TaxStatus tax_status() const;
+    const Decimal& fee_vat_rate() const;
+    // Whether the tab calculates with a loaded calculation's own settings.
+    bool has_loaded_tax_settings() const { return _loaded_tax.has_value(); }
 
     // Form widgets. Every tab holds all of them; a channel places only those
     // it uses, the others stay hidden and keep their values.
@@ -106,8 +118,13 @@ public:
     QLabel* validation_label = nullptr;
     // Target and break-even price of the current input.
     TargetPriceBox* target_price_box = nullptr;
+    // Return rate, unsellable share and cost per return (every channel).
+    ReturnsBox* returns_box = nullptr;
+    // Beside the plain profit on the "Gewinn" card: the expected profit,
+    // shown while a return rate is entered.
+    QLabel* expected_profit_summary = nullptr;
 
-    // Result values by key (31 labels) and the five summary card values.
+    // Result values by key (36 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;
     std::map<std::string, QLabel*> summary_labels;
     // The captions of the summary cards, by the key of their value.
@@ -160,6 +177,9 @@ private:
     static void _set_row_visibility(RowStore& store, const std::string& key, bool visible);
 
     void _update_amazon_controls();
+    // Captions, the VAT field, the profit views and the VAT rows as the
+    // tax status asks.
+    void _update_tax_controls();
     void _update_ebay_section_state();
     ProfitMode _selected_ebay_profit_mode() const;
     AmazonFulfillmentMode _selected_amazon_fulfillment_mode() const;
@@ -197,6 +217,14 @@ private:
     std::array<QDoubleSpinBox*, 15> _numeric_widgets{};
     std::optional<CalculationInput> _current_input;
     std::optional<CalculationResult> _current_result;
+    // The window's tax settings, and those of a loaded calculation that
+    // stand in for them until the window's next change.
+    struct TaxChoice {
+        TaxStatus status;
+        Decimal fee_vat_rate;
+    };
+    TaxChoice _window_tax{TaxStatus::STANDARD, Decimal::from_parts(false, 1900, -2)};
+    std::optional<TaxChoice> _loaded_tax;
 };
 
 }  // namespace gewinnrechner

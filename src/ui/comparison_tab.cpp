@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<const char*, ComparisonTab::METRIC_COUNT> METRIC_CAPTIONS{
     "Einkauf netto",       "Gesamtverkauf brutto", "Gesamtverkauf netto", "Versandkosten netto",
     "Gebühren gesamt",     "Werbekosten gesamt",   "Gesamtkosten",        "Gewinn in €",
-    "Gewinnmarge",         "Aufschlag auf Kosten",
+    "Gewinnmarge",         "Aufschlag auf Kosten", "Erwarteter Gewinn",
 };
 
 constexpr std::array<const char*, ComparisonTab::TARGET_ROW_COUNT> TARGET_CAPTIONS{
@@ -190,6 +190,7 @@ std::array<QString, ComparisonTab::METRIC_COUNT> ComparisonTab::_build_values(
         _currency(result.profit_eur),
         _percent(result.profit_margin_percent),
         _percent(result.markup_on_total_cost_percent),
+        _currency(result.expected_profit_eur),
     };
 }
 

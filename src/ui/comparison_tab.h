@@ -35,7 +35,7 @@ class ComparisonTab : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int METRIC_COUNT = 10;
+    static constexpr int METRIC_COUNT = 11;
     // Target price and break-even price, below the metrics.
     static constexpr int TARGET_ROW_COUNT = 2;
     static constexpr int ROW_COUNT = METRIC_COUNT + TARGET_ROW_COUNT;

@@ -32,4 +32,8 @@ Decimal field_value_to_decimal(double value);
 // at their fixed values.
 CalculationInput input_as_form_holds(Channel channel, const CalculationInput& stored);
 
+// The input with that tax status and fee VAT rate, every other field as it was.
+CalculationInput with_tax_settings(const CalculationInput& input, TaxStatus status,
+                                   const Decimal& fee_vat_rate_percent);
+
 }  // namespace gewinnrechner

@@ -30,6 +30,7 @@
 #include "ui/history_panel.h"
 #include "ui/last_input_writer.h"
 #include "ui/stored_data_notice.h"
+#include "ui/tax_settings_bar.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/wheel_guard.h"
@@ -86,6 +87,8 @@ const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
 // The settings by the names the notice of unreadable settings gives them.
 const QString DEFAULT_VAT_SETTING = QStringLiteral("Standard-Umsatzsteuer");
 const QString THEME_SETTING = QStringLiteral("Thema");
+const QString TAX_STATUS_SETTING = QStringLiteral("Besteuerung");
+const QString FEE_VAT_SETTING = QStringLiteral("USt auf Gebühren");
 const QString PRESET_GOAL = QStringLiteral("das voreingestellte Ziel");
 
 QString target_goal_setting_name(const std::string& key) {
@@ -110,6 +113,8 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // The containers come first, so that every widget is made in its place:
     // a widget moved after it was polished is polished once more. The
     // toolbar leads, so that the theme choice is first in the focus chain.
+    // The notice exists before the toolbar, which reports an unreadable theme to it.
+    stored_data_notice = new StoredDataNotice();
     _build_toolbar();
     _build_layout();
     tab_widget->setDocumentMode(true);
@@ -117,7 +122,6 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
     last_input_writer = new LastInputWriter(repository, this);
-    stored_data_notice = new StoredDataNotice();
     statusBar()->addPermanentWidget(stored_data_notice);
 
     _build_tabs();
@@ -155,6 +159,9 @@ void MainWindow::_build_toolbar() {
     pass_wheel_to_parent(theme_combo);  // a wheel turn must not switch the look
     toolbar->addWidget(theme_combo);
     toolbar->addSeparator();
+    tax_settings_bar = new TaxSettingsBar(toolbar);
+    toolbar->addWidget(tax_settings_bar);
+    toolbar->addSeparator();
     toolbar->addWidget(new QLabel(QStringLiteral("Lokale Speicherung ohne Cloud"), toolbar));
     addToolBar(toolbar);
 }
@@ -170,6 +177,7 @@ void MainWindow::_build_tabs() {
         channel_states[channel] = new ChannelState(channel, calculator, this);
         tab_widget->addTab(new QWidget(), channel_label(channel));
     }
+    _read_tax_settings();
     tab_widget->addTab(new QWidget(), QStringLiteral("Vergleich"));
 }
 
@@ -214,6 +222,8 @@ void MainWindow::_replace_page(int index, QWidget* page) {
 CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
     ChannelState* state = channel_states.at(channel);
     auto* tab = new CalculationTab(channel, calculator, *_default_vat_rate, _page_parent());
+    const TaxSettings tax = tax_settings_bar->settings();
+    tab->set_tax_settings(tax.status, tax.fee_vat_rate_percent);
     tab->refresh_presets(_presets[channel]);
     if (state->goal) tab->target_price_box->set_goal(*state->goal);
     // The tab takes over what its channel holds before it is connected, so
@@ -295,6 +305,8 @@ void MainWindow::_connect_signals() {
             &MainWindow::_handle_load_saved_calculation);
     connect(theme_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { _handle_theme_changed(); });
+    connect(tax_settings_bar, &TaxSettingsBar::settings_changed, this,
+            &MainWindow::_handle_tax_settings_changed);
     // The notice stays until another message replaces it, or until the
     // inputs are stored after all.
     connect(last_input_writer, &LastInputWriter::storing_delayed, this,
@@ -496,8 +508,24 @@ void MainWindow::_handle_load_saved_calculation(const SavedCalculation& saved) {
     CalculationTab* tab = channel_tab(channel);
     tab->load_saved_calculation(saved);
     tab_widget->setCurrentWidget(tab);
-    statusBar()->showMessage(QStringLiteral("Berechnung in %1 geladen.").arg(channel_label(channel)),
-                             6000);
+    const TaxSettings current = tax_settings_bar->settings();
+    const CalculationInput& input = saved.calculation_input;
+    if (input.tax_status == current.status &&
+        input.fee_vat_rate_percent == current.fee_vat_rate_percent) {
+        statusBar()->showMessage(
+            QStringLiteral("Berechnung in %1 geladen.").arg(channel_label(channel)), 6000);
+        return;
+    }
+    // The tab calculates with the loaded calculation's own settings until
+    // the toolbar's settings next change; the message says so, and stays.
+    const QString status = input.tax_status == TaxStatus::SMALL_BUSINESS
+                               ? QStringLiteral("Kleinunternehmer-Besteuerung")
+                               : QStringLiteral("Regelbesteuerung");
+    statusBar()->showMessage(
+        QStringLiteral("Berechnung in %1 mit %2 und %3 USt auf Gebühren geladen; die Einstellung "
+                       "oben bleibt unverändert.")
+            .arg(channel_label(channel), status,
+                 QString::fromStdString(format_percent(input.fee_vat_rate_percent))));
 }
 
 void MainWindow::_handle_theme_changed() {
@@ -520,6 +548,59 @@ void MainWindow::_handle_theme_changed() {
         if (from_utf8(option_key) == key) label = from_utf8(option_label);
     }
     statusBar()->showMessage(QStringLiteral("Thema aktualisiert: %1.").arg(label), 5000);
+}
+
+void MainWindow::_read_tax_settings() {
+    // An unreadable stored setting leaves its default for this session.
+    bool status_unreadable = false;
+    bool rate_unreadable = false;
+    const TaxSettings settings{
+        .status = repository.get_tax_status(&status_unreadable),
+        .fee_vat_rate_percent = repository.get_fee_vat_rate(&rate_unreadable),
+    };
+    if (status_unreadable) {
+        stored_data_notice->set_fallback(TAX_STATUS_SETTING,
+                                         QStringLiteral("'%1'").arg(from_utf8(TAX_STATUS_LABELS[settings.status])));
+    }
+    if (rate_unreadable) {
+        stored_data_notice->set_fallback(
+            FEE_VAT_SETTING, QString::fromStdString(format_percent(settings.fee_vat_rate_percent)));
+    }
+    tax_settings_bar->set_settings(settings);
+    for (Channel channel : CHANNELS) {
+        channel_states.at(channel)->set_tax_settings(settings.status, settings.fee_vat_rate_percent);
+    }
+}
+
+void MainWindow::_handle_tax_settings_changed(const TaxSettings& settings) {
+    try {
+        repository.set_tax_status(settings.status);
+        repository.set_fee_vat_rate(settings.fee_vat_rate_percent);
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Besteuerung speichern"), error_text(error));
+        // The window calculates with what the toolbar shows, stored or not.
+        _apply_tax_settings(settings);
+        return;
+    }
+    stored_data_notice->clear_fallback(TAX_STATUS_SETTING);
+    stored_data_notice->clear_fallback(FEE_VAT_SETTING);
+    _apply_tax_settings(settings);
+}
+
+void MainWindow::_apply_tax_settings(const TaxSettings& settings) {
+    // A built tab recalculates and reports through its state; a channel
+    // without a tab recalculates what it holds. Each report reaches the
+    // comparison and the last input.
+    for (Channel channel : CHANNELS) {
+        if (const auto built = channel_tabs.find(channel); built != channel_tabs.end()) {
+            channel_states.at(channel)->set_tax_settings(settings.status,
+                                                          settings.fee_vat_rate_percent);
+            built->second->set_tax_settings(settings.status, settings.fee_vat_rate_percent);
+        } else {
+            channel_states.at(channel)->apply_tax_settings(settings.status,
+                                                            settings.fee_vat_rate_percent);
+        }
+    }
 }
 
 void MainWindow::_handle_target_goal_changed(const std::string& setting_key,

@@ -32,6 +32,8 @@ class HistoryPanel;
 class WindowGeometryKeeper;
 class LastInputWriter;
 class StoredDataNotice;
+class TaxSettingsBar;
+struct TaxSettings;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -63,6 +65,9 @@ public:
     HistoryPanel* history_panel = nullptr;
     QTabWidget* tab_widget = nullptr;
     QComboBox* theme_combo = nullptr;
+    // "Besteuerung" and "USt auf Gebühren" in the toolbar: stored at once and
+    // applied to every channel and the comparison.
+    TaxSettingsBar* tax_settings_bar = nullptr;
     QSplitter* splitter = nullptr;
     // Restores and stores the window's size, position, state and splitter.
     WindowGeometryKeeper* geometry_keeper = nullptr;
@@ -105,6 +110,11 @@ private:
     void _handle_export();
     void _handle_load_saved_calculation(const SavedCalculation& saved);
     void _handle_theme_changed();
+    // Stores the tax settings (the one place that writes them), then hands
+    // them to every channel.
+    void _handle_tax_settings_changed(const TaxSettings& settings);
+    void _apply_tax_settings(const TaxSettings& settings);
+    void _read_tax_settings();
     void _handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal);
 
     void _show_error(const QString& title, const QString& detail);

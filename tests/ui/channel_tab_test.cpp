@@ -23,6 +23,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/channel_tab.h"
+#include "ui/returns_box.h"
 #include "ui/dialogs.h"
 #include "ui/metatypes.h"
 
@@ -397,7 +398,7 @@ private slots:
         QVERIFY(!tab->ebay_advanced_input_button->isChecked());
 
         // Without result: "-" everywhere, the start hint, save disabled.
-        QCOMPARE(tab->result_labels.size(), std::size_t{31});
+        QCOMPARE(tab->result_labels.size(), std::size_t{36});
         QCOMPARE(tab->summary_labels.size(), std::size_t{5});
         for (const auto& [key, label] : tab->result_labels) QCOMPARE(label->text(), QString("-"));
         for (const auto& [key, label] : tab->summary_labels) {
@@ -489,7 +490,9 @@ private slots:
             tab->sales_gross_input,    tab->purchase_input,       tab->shipping_input,
             tab->platform_percent_input, tab->platform_fixed_input, tab->ad_percent_input,
             tab->ad_fixed_input,       tab->vat_input,            tab->product_name_input,
-            tab->note_input,           tab->ebay_advanced_input_button,
+            tab->note_input,           tab->returns_box->rate_input,
+            tab->returns_box->unsellable_input, tab->returns_box->cost_input,
+            tab->ebay_advanced_input_button,
             tab->default_vat_button,   tab->ebay_details_button};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -552,9 +555,13 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("cards");
-        const QStringList closing_keys{"total_cost", "profit_eur", "profit_margin", "markup"};
-        const QStringList closing{"Gesamtkosten", "Gewinn in €", "Gewinnmarge",
-                                  "Aufschlag auf Kosten"};
+        const QStringList closing_keys{"total_cost",  "profit_eur",          "profit_margin",
+                                       "markup",      "return_loss",         "expected_profit_eur",
+                                       "expected_margin"};
+        const QStringList closing{"Gesamtkosten",       "Gewinn in €",
+                                  "Gewinnmarge",        "Aufschlag auf Kosten",
+                                  "Verlust je Retoure", "Erwarteter Gewinn je Bestellung",
+                                  "Erwartete Marge"};
         QTest::newRow("shop")
             << Channel::SHOP
             << QStringList{"sales_gross", "shipping_charge_gross", "sales_gross_total",
@@ -578,9 +585,10 @@ private slots:
         QTest::newRow("ebay")
             << Channel::EBAY
             << QStringList{"sales_net", "platform_total", "purchase_net", "shipping_cost",
-                           "ad_total"} + closing_keys
+                           "ad_total", "ad_vat"} + closing_keys
             << QStringList{"Gesamtverkauf netto", "eBay-Gebühren gesamt", "Einkauf netto",
-                           "Versandkosten netto", "Werbekosten gesamt"} + closing
+                           "Versandkosten netto", "Werbekosten gesamt",
+                           "Umsatzsteuer auf Werbekosten"} + closing
             << QStringList{"Gesamtverkauf netto", "eBay Gebühren gesamt", "Gesamtkosten", "Gewinn",
                            "Gewinnmarge"};
         QTest::newRow("amazon")
@@ -591,7 +599,7 @@ private slots:
                            "amazon_fba_additional_cost_net", "amazon_preparation_cost_net",
                            "platform_variable", "platform_fixed", "platform_total",
                            "amazon_fee_vat", "amazon_fee_gross", "ad_variable", "ad_fixed",
-                           "ad_total"} + closing_keys
+                           "ad_total", "ad_vat", "amazon_fba_vat"} + closing_keys
             << QStringList{"Verkaufsbetrag brutto",
                            "Versand vom Kunden brutto",
                            "Amazon Gebührenbasis",
@@ -610,7 +618,9 @@ private slots:
                            "Amazon Gebühren brutto",
                            "Werbekosten variabel",
                            "Werbekosten fix",
-                           "Werbekosten gesamt"} + closing
+                           "Werbekosten gesamt",
+                           "Umsatzsteuer auf Werbekosten",
+                           "Umsatzsteuer auf FBA-Gebühren"} + closing
             << QStringList{"Gesamtbetrag netto", "Amazon Gebühren netto", "Gesamtkosten", "Gewinn",
                            "Gewinnmarge"};
     }

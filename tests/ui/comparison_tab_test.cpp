@@ -43,6 +43,7 @@ struct Figures {
     const char* profit_eur;
     const char* profit_margin_percent;
     const char* markup_on_total_cost_percent;
+    const char* expected_profit_eur = "0.00";
 };
 
 CalculationResult make_result(const Figures& f) {
@@ -58,13 +59,14 @@ CalculationResult make_result(const Figures& f) {
         .profit_eur = d(f.profit_eur),
         .profit_margin_percent = d(f.profit_margin_percent),
         .markup_on_total_cost_percent = d(f.markup_on_total_cost_percent),
+        .expected_profit_eur = d(f.expected_profit_eur),
     };
 }
 
-const std::array<QString, 10> CAPTIONS{
+const std::array<QString, 11> CAPTIONS{
     "Einkauf netto",   "Gesamtverkauf brutto", "Gesamtverkauf netto", "Versandkosten netto",
     "Gebühren gesamt", "Werbekosten gesamt",   "Gesamtkosten",        "Gewinn in €",
-    "Gewinnmarge",     "Aufschlag auf Kosten",
+    "Gewinnmarge",     "Aufschlag auf Kosten", "Erwarteter Gewinn",
 };
 
 QStringList column_texts(const QTableWidget* table, int column) {
@@ -84,7 +86,7 @@ void double_click(QWidget* widget, QPoint position) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
 }
 
-const QStringList DASHES = QStringList(10, QStringLiteral("-"));
+const QStringList DASHES = QStringList(11, QStringLiteral("-"));
 
 }  // namespace
 
@@ -109,7 +111,7 @@ void ComparisonTabTest::construction_shows_captions_headers_and_dashes() {
     QCOMPARE(tab.info_label->objectName(), QStringLiteral("sectionHint"));
 
     QTableWidget* table = tab.table;
-    QCOMPARE(table->rowCount(), 12);
+    QCOMPARE(table->rowCount(), 13);
     QCOMPARE(table->columnCount(), 4);
     const QStringList headers{"Kennzahl", "Eigener Shop", "eBay", "Amazon"};
     for (int column = 0; column < 4; ++column) {
@@ -124,13 +126,13 @@ void ComparisonTabTest::construction_shows_captions_headers_and_dashes() {
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(column), QHeaderView::ResizeToContents);
     }
 
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < ComparisonTab::METRIC_COUNT; ++row) {
         QCOMPARE(table->item(row, 0)->text(), CAPTIONS[row]);
         QCOMPARE(table->item(row, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
     }
     for (int column = 1; column < 4; ++column) {
         QCOMPARE(column_texts(table, column), DASHES);
-        for (int row = 0; row < 10; ++row) {
+        for (int row = 0; row < ComparisonTab::METRIC_COUNT; ++row) {
             QCOMPARE(table->item(row, column)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         }
     }
@@ -138,10 +140,11 @@ void ComparisonTabTest::construction_shows_captions_headers_and_dashes() {
 
 void ComparisonTabTest::update_fills_only_its_own_column() {
     ComparisonTab tab;
-    const Figures shop{"35.94", "30.20", "1.45", "0.00", "22.65", "7.55", "25.00", "33.33"};
+    const Figures shop{"35.94", "30.20", "1.45", "0.00", "22.65", "7.55", "25.00", "33.33", "6.90"};
     tab.update_channel(Channel::SHOP, make_input(Channel::SHOP, "12.50", "4.10"), make_result(shop));
     const QStringList shop_texts{"12,50 €", "35,94 €", "30,20 €", "4,10 €", "1,45 €",
-                                 "0,00 €",  "22,65 €", "7,55 €",  "25,00 %", "33,33 %"};
+                                 "0,00 €",  "22,65 €", "7,55 €",  "25,00 %", "33,33 %",
+                                 "6,90 €"};
     QCOMPARE(column_texts(tab.table, 1), shop_texts);
     QCOMPARE(column_texts(tab.table, 2), DASHES);
     QCOMPARE(column_texts(tab.table, 3), DASHES);
@@ -150,7 +153,8 @@ void ComparisonTabTest::update_fills_only_its_own_column() {
     tab.update_channel(Channel::AMAZON, make_input(Channel::AMAZON, "11.00", "4.60"),
                        make_result(amazon));
     const QStringList amazon_texts{"11,00 €", "29,99 €", "25,20 €", "4,60 €",  "4,54 €",
-                                   "1,20 €",  "21,34 €", "3,86 €",  "15,32 %", "18,09 %"};
+                                   "1,20 €",  "21,34 €", "3,86 €",  "15,32 %", "18,09 %",
+                                   "0,00 €"};
     QCOMPARE(column_texts(tab.table, 1), shop_texts);
     QCOMPARE(column_texts(tab.table, 2), DASHES);
     QCOMPARE(column_texts(tab.table, 3), amazon_texts);
@@ -203,7 +207,7 @@ void ComparisonTabTest::negative_and_thousands_amounts_render_german_and_right_a
 
 void ComparisonTabTest::cells_can_be_neither_selected_nor_edited() {
     ComparisonTab tab;
-    const Figures shop{"35.94", "30.20", "1.45", "0.00", "22.65", "7.55", "25.00", "33.33"};
+    const Figures shop{"35.94", "30.20", "1.45", "0.00", "22.65", "7.55", "25.00", "33.33", "6.90"};
     tab.update_channel(Channel::SHOP, make_input(Channel::SHOP, "12.50", "4.10"), make_result(shop));
     tab.resize(700, 500);
     tab.show();
@@ -229,8 +233,8 @@ void ComparisonTabTest::target_rows_follow_the_shared_goal() {
     ComparisonTab tab;
     tab.show();
     QTableWidget* table = tab.table;
-    QCOMPARE(table->item(10, 0)->text(), QStringLiteral("Zielpreis"));
-    QCOMPARE(table->item(11, 0)->text(), QStringLiteral("Break-even-Preis"));
+    QCOMPARE(table->item(11, 0)->text(), QStringLiteral("Zielpreis"));
+    QCOMPARE(table->item(12, 0)->text(), QStringLiteral("Break-even-Preis"));
     QCOMPARE(tab.goal_caption->text(), QStringLiteral("Gemeinsames Ziel für den Zielpreis"));
 
     // The worked shop and eBay (net business) examples; Amazon reports nothing.
@@ -249,13 +253,13 @@ void ComparisonTabTest::target_rows_follow_the_shared_goal() {
     tab.update_channel(Channel::EBAY, ebay, make_result({"34.90", "29.33", "4.64", "0.88", "21.01",
                                                          "8.32", "28.37", "39.60"}));
     auto target_rows = [&](int column) {
-        return QStringList{table->item(10, column)->text(), table->item(11, column)->text()};
+        return QStringList{table->item(11, column)->text(), table->item(12, column)->text()};
     };
     // Default goal: 3,00 € profit.
     QCOMPARE(target_rows(1), QStringList({"13,72 €", "10,02 €"}));
     QCOMPARE(target_rows(2), QStringList({"22,25 €", "17,93 €"}));
     QCOMPARE(target_rows(3), QStringList({"-", "-"}));
-    QCOMPARE(table->item(10, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(table->item(11, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
 
     // The shared goal typed key by key: a margin of 25 %.
     QSignalSpy goals(&tab, &ComparisonTab::goal_changed);
@@ -272,7 +276,7 @@ void ComparisonTabTest::target_rows_follow_the_shared_goal() {
     // A goal no price reaches, with the reason as the cell's tool tip.
     QTest::keyClicks(editor->value_input, QStringLiteral("0"));  // 250 %
     QCOMPARE(target_rows(2), QStringList({"nicht erreichbar", "17,93 €"}));
-    QVERIFY(table->item(10, 2)->toolTip().startsWith(QStringLiteral("Eine Gewinnmarge über 100 %")));
+    QVERIFY(table->item(11, 2)->toolTip().startsWith(QStringLiteral("Eine Gewinnmarge über 100 %")));
 
     // A stored goal shown without a signal.
     const qsizetype signals_before = goals.count();

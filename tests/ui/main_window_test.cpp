@@ -228,7 +228,7 @@ private slots:
         const TargetPriceResult expected = solve_target_price(
             ProfitCalculator(), *tab(*window, Channel::EBAY)->current_input(),
             {TargetKind::PROFIT_EUR, D("5.00")});
-        QCOMPARE(cell(window->comparison()->table, 10, 2),
+        QCOMPARE(cell(window->comparison()->table, ComparisonTab::METRIC_COUNT, 2),
                  QString::fromStdString(format_currency(*expected.sales_gross)));
         QCOMPARE(setting_text(repository_->database.database_path, "target_goal_amazon"),
                  std::string("kaputt"));

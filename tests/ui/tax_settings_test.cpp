@@ -1,0 +1,322 @@
+// The tax settings of the toolbar and the returns of each channel, in the
+// whole window on a temporary data directory: what a switch changes in every
+// tab and in the comparison, what is stored, and what a loaded calculation
+// keeps of its own.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <filesystem>
+#include <memory>
+
+#include "domain/calculator.h"
+#include "domain/formatting.h"
+#include "fake_dialogs.h"
+#include "storage/repository.h"
+#include "ui/channel_state.h"
+#include "ui/channel_tab.h"
+#include "ui/comparison_tab.h"
+#include "ui/history_panel.h"
+#include "ui/main_window.h"
+#include "ui/returns_box.h"
+#include "ui/stored_data_notice.h"
+#include "ui/tax_settings_bar.h"
+#include "ui/theme.h"
+
+using namespace gewinnrechner;
+namespace fs = std::filesystem;
+
+namespace {
+
+Decimal D(const char* text) { return Decimal::parse(text); }
+
+void type_value(QDoubleSpinBox* spin_box, const QString& text) {
+    spin_box->setFocus();
+    spin_box->selectAll();
+    QTest::keyClicks(spin_box, text);
+}
+
+QString money(const Decimal& value) { return QString::fromStdString(format_currency(value)); }
+
+QString cell(QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// The comparison's rows of the profit and of the expected profit.
+constexpr int PROFIT_ROW = 7;
+constexpr int EXPECTED_PROFIT_ROW = 10;
+
+QString row_caption(const CalculationTab& tab, const RowStore& rows, const std::string& key) {
+    (void)tab;
+    return rows.at(key).first->text();
+}
+
+}  // namespace
+
+class TaxSettingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<AppRepository> repository_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<ScopedDialogProvider> scoped_;
+    const ProfitCalculator calculator_{};
+
+    std::unique_ptr<MainWindow> make_window() {
+        auto window = std::make_unique<MainWindow>(*repository_);
+        window->show();
+        return window;
+    }
+
+    // The eBay example, with advertising (whose VAT a small business pays).
+    void type_ebay_example(MainWindow& window) {
+        CalculationTab* ebay = window.channel_tab(Channel::EBAY);
+        type_value(ebay->purchase_input, QStringLiteral("10,00"));
+        type_value(ebay->shipping_input, QStringLiteral("5,49"));
+        type_value(ebay->ad_percent_input, QStringLiteral("3,00"));
+        type_value(ebay->sales_gross_input, QStringLiteral("29,90"));
+    }
+
+    // An Amazon FBA input stored as the last input, so that the Amazon
+    // channel holds figures before its tab is built.
+    void store_amazon_last_input() {
+        repository_->save_last_input(CalculationInput{
+            .channel = Channel::AMAZON, .purchase_net = D("8.00"), .shipping_cost = D("0.00"),
+            .sales_gross = D("24.99"), .vat_rate_percent = D("19.00"),
+            .platform_percent_fee = D("15.00"), .platform_fixed_fee = D("0.00"),
+            .ad_percent_fee = D("2.00"),
+            .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
+            .amazon_fba_fulfillment_fee_net = D("3.10"),
+            .amazon_fba_storage_cost_net = D("0.20")});
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
+        dialogs_ = std::make_unique<FakeDialogs>();
+        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
+        apply_theme(*qApp, QStringLiteral("system"));
+    }
+
+    void cleanup() {
+        scoped_.reset();
+        dialogs_.reset();
+        repository_.reset();
+        dir_.reset();
+    }
+
+    void toolbar_switch_changes_every_tab_and_the_comparison() {
+        store_amazon_last_input();
+        auto window = make_window();
+        TaxSettingsBar* bar = window->tax_settings_bar;
+        QCOMPARE(bar->status_combo->currentText(), QStringLiteral("Regelbesteuerung"));
+        QCOMPARE(bar->fee_vat_input->text(), QStringLiteral("19,00 %"));
+        type_ebay_example(*window);
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+        QTableWidget* table = window->comparison()->table;
+        const QString standard_profit = cell(table, PROFIT_ROW, 2);
+        const QString standard_amazon = cell(table, PROFIT_ROW, 3);
+        QVERIFY(window->channel_tabs.count(Channel::AMAZON) == 0);
+        QVERIFY(!ebay->result_rows.at("ad_vat").first->isVisibleTo(ebay));
+
+        // Down in the toolbar's choice: small business, at once everywhere.
+        bar->status_combo->setFocus();
+        QTest::keyClick(bar->status_combo, Qt::Key_Down);
+        QCOMPARE(bar->status_combo->currentText(), QStringLiteral("Kleinunternehmer (§ 19 UStG)"));
+        QCOMPARE(repository_->get_tax_status(), TaxStatus::SMALL_BUSINESS);
+
+        QCOMPARE(ebay->current_input()->tax_status, TaxStatus::SMALL_BUSINESS);
+        const CalculationResult ebay_result = calculator_.calculate(*ebay->current_input());
+        QCOMPARE(cell(table, PROFIT_ROW, 2), money(ebay_result.profit_eur));
+        QVERIFY(cell(table, PROFIT_ROW, 2) != standard_profit);
+        QVERIFY(ebay_result.ad_vat > Decimal(0));
+        QVERIFY(ebay->result_rows.at("ad_vat").first->isVisibleTo(ebay));
+        QCOMPARE(ebay->result_labels.at("ad_vat")->text(), money(ebay_result.ad_vat));
+        QVERIFY(!ebay->vat_input->isEnabled());
+        QVERIFY(!ebay->vat_input->toolTip().isEmpty());
+        QVERIFY(!ebay->ebay_profit_mode_combo->isEnabled());
+        QVERIFY(ebay->ebay_profit_mode_combo->toolTip().contains(QStringLiteral("gleich")));
+        QCOMPARE(row_caption(*ebay, ebay->input_rows, "purchase_net"), QStringLiteral("Einkauf (bezahlt)"));
+        QCOMPARE(row_caption(*ebay, ebay->input_rows, "shipping_cost"),
+                 QStringLiteral("Versandkosten (bezahlt)"));
+
+        // The Amazon channel, whose tab is not built, changed in the comparison too.
+        const ChannelState* amazon_state = window->channel_states.at(Channel::AMAZON);
+        QCOMPARE(amazon_state->input()->tax_status, TaxStatus::SMALL_BUSINESS);
+        const CalculationResult amazon_result = calculator_.calculate(*amazon_state->input());
+        QCOMPARE(cell(table, PROFIT_ROW, 3), money(amazon_result.profit_eur));
+        QVERIFY(cell(table, PROFIT_ROW, 3) != standard_amazon);
+        // Built now, the Amazon tab starts with the settings of the toolbar.
+        CalculationTab* amazon = window->channel_tab(Channel::AMAZON);
+        QCOMPARE(amazon->current_input()->tax_status, TaxStatus::SMALL_BUSINESS);
+        QVERIFY(!amazon->vat_input->isEnabled());
+        QVERIFY(!amazon->amazon_profit_mode_combo->isEnabled());
+        QVERIFY(amazon->result_rows.at("amazon_fba_vat").first->isVisibleTo(amazon));
+        QCOMPARE(amazon->result_labels.at("amazon_fba_vat")->text(), money(amazon_result.amazon_fba_vat));
+        QCOMPARE(cell(table, PROFIT_ROW, 3), money(amazon_result.profit_eur));
+
+        // The fee VAT rate, typed: stored and applied as typed.
+        type_value(bar->fee_vat_input, QStringLiteral("7,00"));
+        QVERIFY(repository_->get_fee_vat_rate().identical(D("7.00")));
+        QVERIFY(ebay->current_input()->fee_vat_rate_percent.identical(D("7.00")));
+        QVERIFY(amazon->current_input()->fee_vat_rate_percent.identical(D("7.00")));
+        QCOMPARE(cell(table, PROFIT_ROW, 2), money(calculator_.calculate(*ebay->current_input()).profit_eur));
+
+        // Back to the standard taxation: captions and fields as before.
+        bar->status_combo->setFocus();
+        QTest::keyClick(bar->status_combo, Qt::Key_Up);
+        QCOMPARE(ebay->current_input()->tax_status, TaxStatus::STANDARD);
+        QVERIFY(ebay->vat_input->isEnabled());
+        QVERIFY(ebay->ebay_profit_mode_combo->isEnabled());
+        QCOMPARE(row_caption(*ebay, ebay->input_rows, "purchase_net"), QStringLiteral("Einkauf netto"));
+        QVERIFY(!ebay->result_rows.at("ad_vat").first->isVisibleTo(ebay));
+
+        // A new start shows what was stored.
+        bar->status_combo->setFocus();
+        QTest::keyClick(bar->status_combo, Qt::Key_Down);
+        window.reset();
+        auto again = make_window();
+        QCOMPARE(again->tax_settings_bar->status_combo->currentText(),
+                 QStringLiteral("Kleinunternehmer (§ 19 UStG)"));
+        QCOMPARE(again->tax_settings_bar->fee_vat_input->text(), QStringLiteral("7,00 %"));
+        QCOMPARE(again->channel_tab(Channel::EBAY)->current_input()->tax_status,
+                 TaxStatus::SMALL_BUSINESS);
+    }
+
+    void failed_write_is_reported_and_the_switch_still_applies() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        // The database file replaced by a directory: every store call fails.
+        fs::remove(repository_->database.database_path);
+        fs::create_directory(repository_->database.database_path);
+        window->tax_settings_bar->status_combo->setFocus();
+        QTest::keyClick(window->tax_settings_bar->status_combo, Qt::Key_Down);
+        QCOMPARE(dialogs_->shown.size(), 1);
+        QCOMPARE(dialogs_->shown.first().kind, QStringLiteral("critical"));
+        QCOMPARE(dialogs_->shown.first().title, QStringLiteral("Besteuerung speichern"));
+        QCOMPARE(window->channel_tab(Channel::EBAY)->current_input()->tax_status,
+                 TaxStatus::SMALL_BUSINESS);
+    }
+
+    void unreadable_stored_settings_fall_back_for_the_session() {
+        {
+            SQLite::Database db(repository_->database.database_path.string(), SQLite::OPEN_READWRITE);
+            db.exec("INSERT OR REPLACE INTO settings(key, value) VALUES ('tax_status', 'kaputt')");
+            db.exec("INSERT OR REPLACE INTO settings(key, value) VALUES ('fee_vat_rate_percent', 'x')");
+        }
+        auto window = make_window();
+        QCOMPARE(window->tax_settings_bar->status_combo->currentText(), QStringLiteral("Regelbesteuerung"));
+        QCOMPARE(window->tax_settings_bar->fee_vat_input->text(), QStringLiteral("19,00 %"));
+        QVERIFY(window->stored_data_notice->text().contains(QStringLiteral("Besteuerung")));
+        QVERIFY(window->stored_data_notice->text().contains(QStringLiteral("USt auf Gebühren")));
+        // A switch stores both settings, and the notice goes.
+        window->tax_settings_bar->status_combo->setFocus();
+        QTest::keyClick(window->tax_settings_bar->status_combo, Qt::Key_Down);
+        QCOMPARE(repository_->get_tax_status(), TaxStatus::SMALL_BUSINESS);
+        QVERIFY(!window->stored_data_notice->text().contains(QStringLiteral("Besteuerung")));
+    }
+
+    void returns_box_feeds_results_comparison_and_last_input() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+        QLabel* expected_card = ebay->expected_profit_summary;
+        QVERIFY(!expected_card->isVisibleTo(ebay));  // no rate, no expected profit beside
+
+        type_value(ebay->returns_box->rate_input, QStringLiteral("10,00"));
+        type_value(ebay->returns_box->unsellable_input, QStringLiteral("50,00"));
+        type_value(ebay->returns_box->cost_input, QStringLiteral("4,50"));
+        const CalculationInput& input = *ebay->current_input();
+        QVERIFY(input.return_rate_percent.identical(D("10.00")));
+        QVERIFY(input.unsellable_return_percent.identical(D("50.00")));
+        QVERIFY(input.return_cost.identical(D("4.50")));
+
+        const CalculationResult result = calculator_.calculate(input);
+        QVERIFY(result.expected_profit_eur < result.profit_eur);
+        QCOMPARE(ebay->result_labels.at("return_loss")->text(), money(result.return_loss));
+        QCOMPARE(ebay->result_labels.at("expected_profit_eur")->text(), money(result.expected_profit_eur));
+        QCOMPARE(ebay->result_labels.at("expected_margin")->text(),
+                 QString::fromStdString(format_percent(result.expected_margin_percent)));
+        QCOMPARE(ebay->result_rows.at("expected_profit_eur").first->text(),
+                 QStringLiteral("Erwarteter Gewinn je Bestellung"));
+        QVERIFY(expected_card->isVisibleTo(ebay));
+        QCOMPARE(expected_card->text(), QStringLiteral("Erwartet: ") + money(result.expected_profit_eur));
+        QCOMPARE(ebay->summary_labels.at("profit_eur")->text(), money(result.profit_eur));
+
+        QTableWidget* table = window->comparison()->table;
+        QCOMPARE(cell(table, EXPECTED_PROFIT_ROW, 0), QStringLiteral("Erwarteter Gewinn"));
+        QCOMPARE(cell(table, EXPECTED_PROFIT_ROW, 2), money(result.expected_profit_eur));
+
+        // Part of the last input: a new start fills the box again.
+        const std::optional<CalculationInput> stored = repository_->load_last_input(Channel::EBAY);
+        QVERIFY(stored && stored->return_cost.identical(D("4.50")));
+        window.reset();
+        auto again = make_window();
+        ReturnsBox* box = again->channel_tab(Channel::EBAY)->returns_box;
+        QCOMPARE(box->rate_input->text(), QStringLiteral("10,00 %"));
+        QCOMPARE(box->unsellable_input->text(), QStringLiteral("50,00 %"));
+        QCOMPARE(box->cost_input->text(), QStringLiteral("4,50 €"));
+        QCOMPARE(cell(again->comparison()->table, EXPECTED_PROFIT_ROW, 2),
+                 money(result.expected_profit_eur));
+    }
+
+    void returns_box_is_placed_on_every_channel() {
+        auto window = make_window();
+        for (Channel channel : {Channel::SHOP, Channel::EBAY, Channel::AMAZON}) {
+            CalculationTab* tab = window->channel_tab(channel);
+            window->tab_widget->setCurrentWidget(tab);
+            QVERIFY(tab->returns_box->isVisible());
+            QCOMPARE(tab->returns_box->title(), QStringLiteral("Retouren"));
+        }
+    }
+
+    void loaded_calculation_keeps_its_tax_settings_until_the_toolbar_changes() {
+        auto window = make_window();
+        const CalculationInput input{
+            .channel = Channel::EBAY, .purchase_net = D("10.00"), .shipping_cost = D("5.49"),
+            .sales_gross = D("29.90"), .vat_rate_percent = D("19.00"),
+            .platform_percent_fee = D("12.00"), .platform_fixed_fee = D("0.45"),
+            .ad_percent_fee = D("3.00"), .tax_status = TaxStatus::SMALL_BUSINESS,
+            .fee_vat_rate_percent = D("7.00"), .return_rate_percent = D("5.00"),
+            .unsellable_return_percent = D("20.00"), .return_cost = D("2.00")};
+        const SavedCalculation saved =
+            repository_->save_calculation(input, calculator_.calculate(input));
+        emit window->history_panel->load_requested(saved);
+
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+        QCOMPARE(ebay->current_input()->tax_status, TaxStatus::SMALL_BUSINESS);
+        QVERIFY(ebay->current_input()->fee_vat_rate_percent.identical(D("7.00")));
+        QVERIFY(ebay->current_input()->return_rate_percent.identical(D("5.00")));
+        QCOMPARE(ebay->returns_box->cost_input->text(), QStringLiteral("2,00 €"));
+        QVERIFY(!ebay->vat_input->isEnabled());
+        // The toolbar and the store keep their setting, and the message line says so.
+        QCOMPARE(window->tax_settings_bar->status_combo->currentText(), QStringLiteral("Regelbesteuerung"));
+        QCOMPARE(repository_->get_tax_status(), TaxStatus::STANDARD);
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Berechnung in eBay mit Kleinunternehmer-Besteuerung und 7,00 % USt auf "
+                                "Gebühren geladen; die Einstellung oben bleibt unverändert."));
+        // Another tab keeps the toolbar's settings.
+        QCOMPARE(window->channel_tab(Channel::SHOP)->current_input()->tax_status, TaxStatus::STANDARD);
+
+        // A change in the toolbar applies to the loaded calculation too.
+        type_value(window->tax_settings_bar->fee_vat_input, QStringLiteral("19,50"));
+        QCOMPARE(ebay->current_input()->tax_status, TaxStatus::STANDARD);
+        QVERIFY(ebay->current_input()->fee_vat_rate_percent.identical(D("19.50")));
+        QVERIFY(ebay->vat_input->isEnabled());
+    }
+};
+
+QTEST_MAIN(TaxSettingsTest)
+#include "tax_settings_test.moc"
