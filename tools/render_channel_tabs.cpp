@@ -30,6 +30,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/channel_tab.h"
+#include "ui/returns_box.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
 
@@ -228,6 +229,17 @@ int main(int argc, char** argv) {
          [](CalculationTab& tab) {
              tab.target_price_box->set_goal(
                  TargetGoal{TargetKind::MARGIN_PERCENT, dec("120.00"), PriceEnding::NONE});
+         }},
+        {"ebay_small_business", Channel::EBAY, ebay_example(),
+         [](CalculationTab& tab) {
+             tab.set_tax_settings(TaxStatus::SMALL_BUSINESS, dec("19.00"));
+             tab.returns_box->set_values(dec("8.00"), dec("40.00"), dec("3.50"));
+             tab.ebay_advanced_input_button->setChecked(true);
+         }},
+        {"amazon_small_business", Channel::AMAZON, amazon_fba_example(),
+         [](CalculationTab& tab) {
+             tab.returns_box->set_values(dec("5.00"), dec("100.00"), dec("2.00"));
+             tab.set_tax_settings(TaxStatus::SMALL_BUSINESS, dec("19.00"));
          }},
         {"amazon_empty", Channel::AMAZON, amazon_fba_example(),
          [](CalculationTab& tab) {

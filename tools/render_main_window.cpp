@@ -25,6 +25,8 @@
 #include "ui/channel_tab.h"
 #include "ui/last_input_writer.h"
 #include "ui/main_window.h"
+#include "ui/returns_box.h"
+#include "ui/tax_settings_bar.h"
 #include "ui/theme.h"
 
 using namespace gewinnrechner;
@@ -48,6 +50,9 @@ void fill_examples(MainWindow& window) {
     set_value(ebay->shipping_charge_input, 5.00);
     set_value(ebay->ad_percent_input, 3.00);
     set_value(ebay->sales_gross_input, 29.90);
+    set_value(ebay->returns_box->rate_input, 8.00);
+    set_value(ebay->returns_box->unsellable_input, 40.00);
+    set_value(ebay->returns_box->cost_input, 3.50);
     ebay->product_name_input->setText(QStringLiteral("Katzenkratzbaum Sisal"));
     ebay->save_button->click();
 
@@ -131,6 +136,18 @@ int main(int argc, char* argv[]) {
             ok &= render(*window, name("amazon-fba"));
             window->tab_widget->setCurrentIndex(3);
             ok &= render(*window, name("comparison"));
+            // The same figures for a small business, then back.
+            QComboBox* tax_status = window->tax_settings_bar->status_combo;
+            tax_status->setCurrentIndex(1);
+            window->tab_widget->setCurrentIndex(1);
+            ok &= render(*window, name("ebay-small-business"));
+            window->tab_widget->setCurrentIndex(0);
+            ok &= render(*window, name("shop-small-business"));
+            window->tab_widget->setCurrentIndex(2);
+            ok &= render(*window, name("amazon-fba-small-business"));
+            window->tab_widget->setCurrentIndex(3);
+            ok &= render(*window, name("comparison-small-business"));
+            tax_status->setCurrentIndex(0);
             // The next start on the same store: restored inputs and the history.
             {
                 auto restarted = std::make_unique<MainWindow>(repository);
