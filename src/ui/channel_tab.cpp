@@ -529,6 +529,11 @@ void CalculationTab::_recalculate() {
     const CalculationInput input = current_calculation_input();
     _current_input.reset();
     _current_input.emplace(input);
+    // The rows of the returns show while a return rate is entered; without
+    // one the expected figures are the plain ones.
+    for (const char* key : {"return_loss", "expected_profit_eur", "expected_margin"}) {
+        _set_row_visibility(result_rows, key, !input.return_rate_percent.is_zero());
+    }
     target_price_box->set_input(input);
 
     const CalculationOutcome outcome = calculate_outcome(_calculator, input);

@@ -234,6 +234,7 @@ private slots:
         CalculationTab* ebay = window->channel_tab(Channel::EBAY);
         QLabel* expected_card = ebay->expected_profit_summary;
         QVERIFY(!expected_card->isVisibleTo(ebay));  // no rate, no expected profit beside
+        QVERIFY(!ebay->result_rows.at("return_loss").first->isVisibleTo(ebay));
 
         type_value(ebay->returns_box->rate_input, QStringLiteral("10,00"));
         type_value(ebay->returns_box->unsellable_input, QStringLiteral("50,00"));
@@ -252,6 +253,7 @@ private slots:
         QCOMPARE(ebay->result_rows.at("expected_profit_eur").first->text(),
                  QStringLiteral("Erwarteter Gewinn je Bestellung"));
         QVERIFY(expected_card->isVisibleTo(ebay));
+        QVERIFY(ebay->result_rows.at("return_loss").first->isVisibleTo(ebay));
         QCOMPARE(expected_card->text(), QStringLiteral("Erwartet: ") + money(result.expected_profit_eur));
         QCOMPARE(ebay->summary_labels.at("profit_eur")->text(), money(result.profit_eur));
 
