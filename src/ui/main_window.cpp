@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -24,9 +25,11 @@
 #include "ui/dialogs.h"
 #include "ui/error_text.h"
 #include "ui/history_panel.h"
-#include "ui/last_input_writer.h"
+#include "ui/close_guard.h"
+#include "ui/pending_setting_writer.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
+#include "ui/verdict_watcher.h"
 #include "ui/wheel_guard.h"
 #include "ui/window_geometry.h"
 
@@ -82,16 +85,18 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
     theme_combo = new QComboBox();
-    last_input_writer = new LastInputWriter(repository, this);
+    pending_writer = new PendingSettingWriter(repository, this);
 
     _build_toolbar();
     _build_tabs();
     _build_layout();
-    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
+    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, *pending_writer);
     _apply_window_style();
     _connect_signals();
     _load_initial_data();
     _persist_last_inputs_enabled = true;
+    verdict_watcher = new VerdictWatcher(repository.database, this);
+    connect(verdict_watcher, &VerdictWatcher::writes_refused, this, &MainWindow::_handle_writes_refused);
     press_focused_buttons_on_return(this);
     statusBar()->showMessage(QStringLiteral("Datenbank: ") + native_path(repository.database.database_path),
                              8000);
@@ -163,11 +168,14 @@ void MainWindow::_connect_signals() {
                 &MainWindow::_handle_default_vat_changed);
         connect(tab, &CalculationTab::target_goal_changed, this,
                 [this](Channel changed, const TargetGoal& goal) {
-                    _handle_target_goal_changed(target_goal_key(changed), goal);
+                    _handle_target_goal_changed(
+                        target_goal_key(changed), goal,
+                        QStringLiteral("das Zielpreis-Ziel für %1").arg(channel_label(changed)));
                 });
     }
     connect(comparison_tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
-        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
+        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal,
+                                    QStringLiteral("das Zielpreis-Ziel des Vergleichs"));
     });
     connect(history_panel, &HistoryPanel::refresh_requested, this,
             [this] { _read_in_handler([this] { refresh_history(); }); });
@@ -178,10 +186,10 @@ void MainWindow::_connect_signals() {
             [this](int) { _handle_theme_changed(); });
     // The notice stays until another message replaces it, or until the
     // inputs are stored after all.
-    connect(last_input_writer, &LastInputWriter::storing_delayed, this,
+    connect(pending_writer, &PendingSettingWriter::storing_delayed, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
-    connect(last_input_writer, &LastInputWriter::stored_after_delay, this, [this] {
-        if (statusBar()->currentMessage() == last_input_writer->last_notice()) {
+    connect(pending_writer, &PendingSettingWriter::stored_after_delay, this, [this] {
+        if (statusBar()->currentMessage() == pending_writer->last_notice()) {
             statusBar()->showMessage(QStringLiteral("Letzte Eingaben gespeichert."), 5000);
         }
     });
@@ -262,7 +270,7 @@ void MainWindow::_handle_calculation_updated(Channel channel,
     if (!_persist_last_inputs_enabled) return;
     // Never waits for a locked database; a failure stays pending and is
     // retried, with one notice in the status bar.
-    last_input_writer->store(calculation_input);
+    pending_writer->store_last_input(calculation_input);
 }
 
 void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
@@ -386,14 +394,32 @@ void MainWindow::_handle_theme_changed() {
     statusBar()->showMessage(QStringLiteral("Thema aktualisiert: %1.").arg(label), 5000);
 }
 
-void MainWindow::_handle_target_goal_changed(const std::string& setting_key,
-                                             const TargetGoal& goal) {
-    try {
-        repository.set_setting(setting_key, target_goal_to_setting(goal).toStdString());
-    } catch (const std::exception&) {
-        // Like the last input, the goal is kept with every keystroke; a failed
-        // write must not disturb typing.
+void MainWindow::_handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal,
+                                             const QString& description) {
+    // Like the last input, the goal is kept with every keystroke and never
+    // waits for a locked database.
+    pending_writer->store_setting(setting_key, target_goal_to_setting(goal).toStdString(), description);
+}
+
+void MainWindow::_handle_writes_refused(const QString& title, const QString& text, const QString& notice) {
+    if (read_only_notice == nullptr) {
+        // A lasting part of the status bar, so that timed messages do not hide it.
+        read_only_notice = new QLabel();
+        read_only_notice->setObjectName(QStringLiteral("readOnlyNotice"));
+        statusBar()->addPermanentWidget(read_only_notice);
     }
+    read_only_notice->setText(notice);
+    read_only_notice->setToolTip(text);
+    read_only_notice->show();
+    dialogs().show_critical(this, title, text);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!may_close_with_pending(this, *pending_writer)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::_show_error(const QString& title, const QString& detail) {
