@@ -1,5 +1,7 @@
 // Start-up to the first shown window: the program's --smoke-test run as a
-// whole process on a fresh data directory, next to a minimal Qt Widgets
+// whole process on a fresh data directory and on stores with 10000 and 100000
+// saved calculations (the database check runs beside the start and is
+// stopped when the program quits at once), next to a minimal Qt Widgets
 // program that shows an empty main window and quits the same way.
 
 #include <benchmark/benchmark.h>
@@ -8,8 +10,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "domain/calculator.h"
+#include "history_filler.h"
+#include "storage/repository.h"
 
 extern char** environ;
 
@@ -53,6 +60,37 @@ void BM_ProgramSmokeTestStart(benchmark::State& state) {
     timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test"}, true);
 }
 BENCHMARK(BM_ProgramSmokeTestStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A data directory with `calculations` saved calculations, made for one
+// benchmark (timed() removes it with the rest afterwards).
+fs::path store_with(int calculations) {
+    const fs::path dir = fs::temp_directory_path() / "gewinnrechner-startup-bench" /
+                         ("history-" + std::to_string(calculations));
+    {
+        fs::remove_all(dir);
+        {
+            const gewinnrechner::AppRepository repository(dir);
+            const gewinnrechner::CalculationInput input{
+                .channel = gewinnrechner::Channel::EBAY,
+                .purchase_net = gewinnrechner::Decimal::parse("10.00"),
+                .shipping_cost = gewinnrechner::Decimal::parse("5.49"),
+                .sales_gross = gewinnrechner::Decimal::parse("29.90"),
+                .vat_rate_percent = gewinnrechner::Decimal::parse("19.00"),
+                .product_name = "Hundeleine",
+            };
+            repository.save_calculation(input, gewinnrechner::ProfitCalculator().calculate(input));
+            repository.save_last_input(input);
+        }
+        gewinnrechner::history_filler::append_copies(dir / "gewinnrechner.db", calculations - 1);
+    }
+    return dir;
+}
+
+void BM_ProgramStartWithHistory(benchmark::State& state) {
+    const fs::path dir = store_with(static_cast<int>(state.range(0)));
+    timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test", "--data-dir", dir.string()}, false);
+}
+BENCHMARK(BM_ProgramStartWithHistory)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MinimalQtWindowStart(benchmark::State& state) {
     timed(state, {MINIMAL_QT_WINDOW}, false);

@@ -10,6 +10,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "storage/database.h"
+#include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 
 namespace gewinnrechner {
@@ -127,6 +128,11 @@ QString file_system_explanation(const std::error_code& code) {
 }  // namespace
 
 QString error_explanation(const std::exception& error) {
+    if (dynamic_cast<const IntegrityCheckPendingError*>(&error) != nullptr) {
+        return QStringLiteral(
+            "Gewinnrechner prüft die Datenbank noch; bei vielen gespeicherten Berechnungen dauert das "
+            "einige Sekunden. Bis dahin wird nichts gespeichert. Versuchen Sie es gleich noch einmal.");
+    }
     if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error)) {
         const int code = sqlite->getErrorCode();
         const int extended = sqlite->getExtendedErrorCode();
