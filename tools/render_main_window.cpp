@@ -23,7 +23,7 @@
 
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
-#include "ui/last_input_writer.h"
+#include "ui/pending_setting_writer.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
 
@@ -76,7 +76,7 @@ bool render_locked_notice(MainWindow& window, const AppRepository& repository, c
     set_value(window.channel_tab(Channel::EBAY)->sales_gross_input, 31.90);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < LastInputWriter::NOTICE_AFTER_MS + 500) {
+    while (waited.elapsed() < PendingSettingWriter::NOTICE_AFTER_MS + 500) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }

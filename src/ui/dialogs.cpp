@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace gewinnrechner {
 
@@ -33,12 +35,49 @@ public:
     void show_critical(QWidget* parent, const QString& title, const QString& text) override {
         QMessageBox::critical(parent, title, text);
     }
+
+    int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                   const QStringList& buttons) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> added;
+        for (const QString& label : buttons) added << box.addButton(label, QMessageBox::AcceptRole);
+        if (!added.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
+        // Escape closes the box without a choice.
+        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+        box.exec();
+        return static_cast<int>(added.indexOf(box.clickedButton()));
+    }
+
+    bool wait_until(QWidget* parent, const QString& title, const QString& text, const QString& give_up,
+                    const std::function<bool()>& attempt, int interval_ms) override {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+        box.addButton(give_up, QMessageBox::RejectRole);
+        bool succeeded = false;
+        QTimer timer;
+        timer.setInterval(interval_ms);
+        QObject::connect(&timer, &QTimer::timeout, &box, [&] {
+            if (!attempt()) return;
+            succeeded = true;
+            timer.stop();
+            box.done(0);
+        });
+        timer.start();
+        box.exec();
+        return succeeded;
+    }
 };
 
 QtDialogProvider qt_dialogs;
 DialogProvider* current = &qt_dialogs;
 
 }  // namespace
+
+int DialogProvider::ask_choice(QWidget*, const QString&, const QString&, const QStringList&) { return -1; }
+
+bool DialogProvider::wait_until(QWidget*, const QString&, const QString&, const QString&,
+                                const std::function<bool()>&, int) {
+    return false;
+}
 
 DialogProvider& dialogs() { return *current; }
 

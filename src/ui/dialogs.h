@@ -4,6 +4,8 @@
 // standard dialogs, a test installs a provider that answers in advance.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +25,18 @@ public:
                                        const QString& directory, const QString& filter) = 0;
     // QMessageBox::critical with the default OK button.
     virtual void show_critical(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A question with one button per text, in that order; the index of the
+    // button chosen, -1 when the box was closed without one (Escape). A
+    // provider that does not offer it answers -1.
+    virtual int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                           const QStringList& buttons);
+    // A modal box with `text` and the one button `give_up`, while `attempt`
+    // runs every `interval_ms`: true as soon as an attempt returns true (the
+    // box closes itself), false when the user gives up. A provider that does
+    // not offer it gives up at once.
+    virtual bool wait_until(QWidget* parent, const QString& title, const QString& text,
+                            const QString& give_up, const std::function<bool()>& attempt,
+                            int interval_ms);
 };
 
 // The provider in use: Qt's dialogs unless one was installed.

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -28,10 +29,12 @@
 #include "ui/display_text.h"
 #include "ui/error_text.h"
 #include "ui/history_panel.h"
-#include "ui/last_input_writer.h"
+#include "ui/close_guard.h"
+#include "ui/pending_setting_writer.h"
 #include "ui/stored_data_notice.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
+#include "ui/verdict_watcher.h"
 #include "ui/wheel_guard.h"
 #include "ui/window_geometry.h"
 
@@ -116,12 +119,12 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // In document mode the tab bar draws a base line of its own across the
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
-    last_input_writer = new LastInputWriter(repository, this);
+    pending_writer = new PendingSettingWriter(repository, this);
     stored_data_notice = new StoredDataNotice();
     statusBar()->addPermanentWidget(stored_data_notice);
 
     _build_tabs();
-    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
+    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, *pending_writer);
     _connect_signals();
     _load_initial_data();
     // Only the page in view is built now; each other one when it is first
@@ -129,6 +132,8 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     _build_page(tab_widget->currentIndex());
     connect(tab_widget, &QTabWidget::currentChanged, this, [this](int index) { _build_page(index); });
     _persist_last_inputs_enabled = true;
+    verdict_watcher = new VerdictWatcher(repository.database, this);
+    connect(verdict_watcher, &VerdictWatcher::writes_refused, this, &MainWindow::_handle_writes_refused);
     press_focused_buttons_on_return(this);
     statusBar()->showMessage(QStringLiteral("Datenbank: ") + native_path(repository.database.database_path),
                              8000);
@@ -235,7 +240,9 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
     connect(tab, &CalculationTab::target_goal_changed, this,
             [this, state](Channel changed, const TargetGoal& goal) {
                 state->goal = goal;
-                _handle_target_goal_changed(target_goal_key(changed), goal);
+                _handle_target_goal_changed(
+                    target_goal_key(changed), goal,
+                    QStringLiteral("das Zielpreis-Ziel für %1").arg(channel_label(changed)));
             });
     _replace_page(page_index(channel), tab);
     return tab;
@@ -251,7 +258,8 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
     comparison_tab = tab;
     connect(tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
         _comparison_goal = goal;
-        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
+        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal,
+                                    QStringLiteral("das Zielpreis-Ziel des Vergleichs"));
     });
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
@@ -297,10 +305,10 @@ void MainWindow::_connect_signals() {
             [this](int) { _handle_theme_changed(); });
     // The notice stays until another message replaces it, or until the
     // inputs are stored after all.
-    connect(last_input_writer, &LastInputWriter::storing_delayed, this,
+    connect(pending_writer, &PendingSettingWriter::storing_delayed, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
-    connect(last_input_writer, &LastInputWriter::stored_after_delay, this, [this] {
-        if (statusBar()->currentMessage() == last_input_writer->last_notice()) {
+    connect(pending_writer, &PendingSettingWriter::stored_after_delay, this, [this] {
+        if (statusBar()->currentMessage() == pending_writer->last_notice()) {
             statusBar()->showMessage(QStringLiteral("Letzte Eingaben gespeichert."), 5000);
         }
     });
@@ -394,7 +402,7 @@ void MainWindow::_handle_calculation_updated(Channel channel,
     if (!_persist_last_inputs_enabled) return;
     // Never waits for a locked database; a failure stays pending and is
     // retried, with one notice in the status bar.
-    last_input_writer->store(calculation_input);
+    pending_writer->store_last_input(calculation_input);
 }
 
 void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
@@ -522,15 +530,33 @@ void MainWindow::_handle_theme_changed() {
     statusBar()->showMessage(QStringLiteral("Thema aktualisiert: %1.").arg(label), 5000);
 }
 
-void MainWindow::_handle_target_goal_changed(const std::string& setting_key,
-                                             const TargetGoal& goal) {
-    try {
-        repository.set_setting(setting_key, target_goal_to_setting(goal).toStdString());
-        stored_data_notice->clear_fallback(target_goal_setting_name(setting_key));
-    } catch (const std::exception&) {
-        // Like the last input, the goal is kept with every keystroke; a failed
-        // write must not disturb typing.
+void MainWindow::_handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal,
+                                             const QString& description) {
+    // Like the last input, the goal is kept with every keystroke and never
+    // waits for a locked database.
+    pending_writer->store_setting(setting_key, target_goal_to_setting(goal).toStdString(), description);
+    stored_data_notice->clear_fallback(target_goal_setting_name(setting_key));
+}
+
+void MainWindow::_handle_writes_refused(const QString& title, const QString& text, const QString& notice) {
+    if (read_only_notice == nullptr) {
+        // A lasting part of the status bar, so that timed messages do not hide it.
+        read_only_notice = new QLabel();
+        read_only_notice->setObjectName(QStringLiteral("readOnlyNotice"));
+        statusBar()->addPermanentWidget(read_only_notice);
     }
+    read_only_notice->setText(notice);
+    read_only_notice->setToolTip(text);
+    read_only_notice->show();
+    dialogs().show_critical(this, title, text);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!may_close_with_pending(this, *pending_writer)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::_show_error(const QString& title, const QString& detail) {

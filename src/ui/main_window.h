@@ -30,8 +30,9 @@ class ChannelState;
 class ComparisonTab;
 class HistoryPanel;
 class WindowGeometryKeeper;
-class LastInputWriter;
 class StoredDataNotice;
+class PendingSettingWriter;
+class VerdictWatcher;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -66,15 +67,24 @@ public:
     QSplitter* splitter = nullptr;
     // Restores and stores the window's size, position, state and splitter.
     WindowGeometryKeeper* geometry_keeper = nullptr;
-    // Stores the last inputs as the user types; keeps them pending while the
-    // database is locked.
-    LastInputWriter* last_input_writer = nullptr;
+    // Stores the last inputs, goals and geometry as the user works; keeps
+    // them pending while the database is locked or still being checked.
+    PendingSettingWriter* pending_writer = nullptr;
+    // Brings the database check's verdict to the window.
+    VerdictWatcher* verdict_watcher = nullptr;
+    // Says lastingly in the status bar that the window only reads, when the
+    // check refused the file; made then.
+    QLabel* read_only_notice = nullptr;
     // Says in the status bar how many stored calculations could not be read;
     // made at the first such listing, hidden while every row reads.
     QLabel* history_notice = nullptr;
     // Says in the status bar which presets and settings could not be read;
     // hidden while everything reads.
     StoredDataNotice* stored_data_notice = nullptr;
+
+protected:
+    // Values still pending are not dropped unless the user says so.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _build_toolbar();
@@ -105,7 +115,9 @@ private:
     void _handle_export();
     void _handle_load_saved_calculation(const SavedCalculation& saved);
     void _handle_theme_changed();
-    void _handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal);
+    void _handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal,
+                                     const QString& description);
+    void _handle_writes_refused(const QString& title, const QString& text, const QString& notice);
 
     void _show_error(const QString& title, const QString& detail);
     // Runs a store read inside a handler; a failure ends only the handler.

@@ -5,7 +5,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QElapsedTimer>
+#include <QTest>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "ui/dialogs.h"
@@ -23,6 +26,12 @@ public:
     std::deque<std::optional<QString>> text_answers;
     std::deque<bool> yes_no_answers;
     std::deque<QString> save_file_answers;
+    // Indexes of the buttons chosen in ask_choice; -1 (Escape) when empty.
+    std::deque<int> choice_answers;
+    // Runs when a wait box opens (a test ends a lock there); the user gives
+    // up after `give_up_after_ms` of waiting.
+    std::function<void()> on_wait;
+    int give_up_after_ms = 20000;
     QList<Shown> shown;
 
     std::optional<QString> get_text(QWidget*, const QString& title, const QString& label,
@@ -53,6 +62,28 @@ public:
 
     void show_critical(QWidget*, const QString& title, const QString& text) override {
         shown.append({QStringLiteral("critical"), title, text});
+    }
+
+    int ask_choice(QWidget*, const QString& title, const QString& text,
+                   const QStringList& buttons) override {
+        shown.append({QStringLiteral("choice"), title, text + QLatin1Char('|') + buttons.join(QLatin1Char('|'))});
+        if (choice_answers.empty()) return -1;
+        const int answer = choice_answers.front();
+        choice_answers.pop_front();
+        return answer;
+    }
+
+    bool wait_until(QWidget*, const QString& title, const QString& text, const QString& give_up,
+                    const std::function<bool()>& attempt, int interval_ms) override {
+        shown.append({QStringLiteral("wait"), title, text + QLatin1Char('|') + give_up});
+        if (on_wait) on_wait();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < give_up_after_ms) {
+            if (attempt()) return true;
+            QTest::qWait(interval_ms);
+        }
+        return false;
     }
 
     QList<Shown> of_kind(const QString& kind) const {
