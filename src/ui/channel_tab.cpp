@@ -24,6 +24,7 @@
 #include "ui/dialogs.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/target_price_box.h"
 
 namespace gewinnrechner {
@@ -560,6 +561,7 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
     target_price_box = new TargetPriceBox(_calculator, this);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, this);
 }
 
 void CalculationTab::_create_result_labels() {
@@ -746,6 +748,7 @@ QGroupBox* CalculationTab::_build_result_group() {
     layout->setSpacing(SUMMARY_CARD_SPACING);
     layout->addWidget(_build_summary_panel());
     layout->addWidget(target_price_box);
+    layout->addWidget(profit_chart);
 
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
@@ -924,6 +927,7 @@ void CalculationTab::_recalculate() {
     _current_input.reset();
     _current_input.emplace(input);
     target_price_box->set_input(input);
+    profit_chart->set_input(input);
 
     if (!(input.sales_gross > Decimal(0))) {
         _current_result.reset();

@@ -19,12 +19,14 @@
 #include "domain/formatting.h"
 #include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
 #include "ui/error_text.h"
 #include "ui/history_panel.h"
 #include "ui/last_input_writer.h"
+#include "ui/profit_chart.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/wheel_guard.h"
@@ -66,6 +68,11 @@ QString csv_export_path(QWidget* parent, const QString& chosen) {
 // the comparison.
 std::string target_goal_key(Channel channel) { return "target_goal_" + std::string(enum_text(channel)); }
 const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
+
+// Settings key of a channel tab's folded profit chart: "true" or "false".
+std::string profit_chart_collapsed_key(Channel channel) {
+    return "profit_chart_collapsed_" + std::string(enum_text(channel));
+}
 
 }  // namespace
 
@@ -169,6 +176,26 @@ void MainWindow::_connect_signals() {
     connect(comparison_tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
         _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
     });
+    // Profit charts: a tab's folded state is kept like its goal (a failed
+    // write is ignored); a saved image is confirmed in the status bar.
+    std::vector<ProfitChart*> profit_charts{comparison_tab->profit_chart};
+    for (Channel channel : enum_members<Channel>()) {
+        ChannelProfitChart* panel = channel_tabs.at(channel)->profit_chart;
+        profit_charts.push_back(panel->chart);
+        connect(panel, &ChannelProfitChart::collapsed_changed, this, [this, channel](bool collapsed) {
+            try {
+                repository.set_setting(profit_chart_collapsed_key(channel), collapsed ? "true" : "false");
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    for (ProfitChart* chart : profit_charts) {
+        connect(chart, &ProfitChart::image_saved, this, [this](const QString& path) {
+            statusBar()->showMessage(QStringLiteral("Diagramm gespeichert: %1.")
+                                         .arg(QDir::toNativeSeparators(path)),
+                                     8000);
+        });
+    }
     connect(history_panel, &HistoryPanel::refresh_requested, this,
             [this] { _read_in_handler([this] { refresh_history(); }); });
     connect(history_panel, &HistoryPanel::export_requested, this, &MainWindow::_handle_export);
@@ -191,6 +218,11 @@ void MainWindow::_load_initial_data() {
     _refresh_presets();
     _restore_target_goals();
     _restore_last_inputs();
+    for (Channel channel : enum_members<Channel>()) {
+        if (const auto text = repository.get_setting(profit_chart_collapsed_key(channel))) {
+            channel_tabs.at(channel)->profit_chart->set_collapsed(*text != "false");
+        }
+    }
     refresh_history();
 }
 
