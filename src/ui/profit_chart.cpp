@@ -142,7 +142,7 @@ QString point_tool_tip(Channel channel, const CurvePoint& point) {
         .arg(label_of(channel), currency(point.sales_gross), currency(point.profit));
 }
 
-ProfitChart::ProfitChart(const ProfitCalculator& calculator, QString file_stem, bool with_title,
+ProfitChart::ProfitChart(const ProfitCalculator& calculator, QString file_stem, bool large,
                          QWidget* parent)
     : QChartView(parent), _calculator(calculator), _file_stem(std::move(file_stem)),
       _price_end(CURVE_MINIMUM_END) {
@@ -160,7 +160,7 @@ ProfitChart::ProfitChart(const ProfitCalculator& calculator, QString file_stem, 
     chart->setBackgroundPen(Qt::NoPen);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setMargins(QMargins(6, 4, 10, 4));
-    if (with_title) chart->setTitle(TITLE);
+    if (large) chart->setTitle(TITLE);
     QFont title_font = font();
     title_font.setBold(true);
     chart->setTitleFont(title_font);
@@ -233,7 +233,7 @@ ProfitChart::ProfitChart(const ProfitCalculator& calculator, QString file_stem, 
     }
 
     QLegend* legend = chart->legend();
-    legend->setAlignment(Qt::AlignBottom);
+    legend->setAlignment(large ? Qt::AlignRight : Qt::AlignBottom);
     legend->setMarkerShape(QLegend::MarkerShapeFromSeries);
     legend->setFont(small);
 
@@ -291,6 +291,16 @@ void ProfitChart::_refresh() {
         }
     }
 
+    // Qt Charts lays out again whatever is touched: only what changed is set.
+    bool shown_changed = false;
+    const auto show = [&shown_changed](QXYSeries* series, const QList<QPointF>& points) {
+        if (series->points() != points) series->replace(points);
+        if (series->isVisible() != !points.isEmpty()) {
+            series->setVisible(!points.isEmpty());
+            shown_changed = true;
+        }
+    };
+    bool any_line = false;
     for (auto& [channel, series] : _series) {
         const ProfitCurve* drawn = curve(channel);
         QList<QPointF> points;
@@ -300,10 +310,9 @@ void ProfitChart::_refresh() {
                 points.append(QPointF(to_double(point.sales_gross), to_double(point.profit)));
             }
         }
-        series.line->replace(points);
-        series.line->setVisible(!points.isEmpty());
+        any_line = any_line || !points.isEmpty();
+        show(series.line, points);
         for (const CurveMarker marker : MARKERS) {
-            QScatterSeries* scatter = series.markers[index_of(marker)];
             std::optional<CurvePoint> point;
             if (drawn != nullptr) {
                 point = marker == CurveMarker::CURRENT      ? drawn->current
@@ -312,20 +321,24 @@ void ProfitChart::_refresh() {
             }
             QList<QPointF> mark;
             if (point) mark.append(QPointF(to_double(point->sales_gross), to_double(point->profit)));
-            scatter->replace(mark);
-            scatter->setVisible(!mark.isEmpty());
+            show(series.markers[index_of(marker)], mark);
         }
     }
-    bool any_line = false;
-    for (const auto& [channel, series] : _series) any_line = any_line || series.line->isVisible();
-    for (QScatterSeries* entry : _legend_markers) entry->setVisible(any_line);
-    // A series shown again shows its legend entry again: only the lines and
-    // the three neutral marks have one.
-    QLegend* legend = chart()->legend();
-    for (QLegendMarker* entry : legend->markers(_zero_line)) entry->setVisible(false);
-    for (const auto& [channel, series] : _series) {
-        for (QScatterSeries* scatter : series.markers) {
-            for (QLegendMarker* entry : legend->markers(scatter)) entry->setVisible(false);
+    for (QScatterSeries* entry : _legend_markers) {
+        if (entry->isVisible() != any_line) {
+            entry->setVisible(any_line);
+            shown_changed = true;
+        }
+    }
+    if (shown_changed) {
+        // A series shown again shows its legend entry again: only the lines
+        // and the three neutral marks have one.
+        QLegend* legend = chart()->legend();
+        for (QLegendMarker* entry : legend->markers(_zero_line)) entry->setVisible(false);
+        for (const auto& [channel, series] : _series) {
+            for (QScatterSeries* scatter : series.markers) {
+                for (QLegendMarker* entry : legend->markers(scatter)) entry->setVisible(false);
+            }
         }
     }
     _update_axes();
@@ -347,13 +360,25 @@ void ProfitChart::_update_axes() {
     }
     const double padding = (high - low) * 0.05;
     const double end = to_double(_price_end);
-    _price_axis->setRange(0.0, end);
-    _price_axis->applyNiceNumbers();
-    _profit_axis->setRange(low < 0.0 ? low - padding : low, high + padding);
-    _profit_axis->applyNiceNumbers();
-    _price_axis->setLabelFormat(label_format(_price_axis));
-    _profit_axis->setLabelFormat(label_format(_profit_axis));
-    _zero_line->replace(QList<QPointF>{{_price_axis->min(), 0.0}, {_price_axis->max(), 0.0}});
+    // The axes' nice ranges for these figures; set only when they differ,
+    // since every new range lays out all tick texts again.
+    const auto set_range = [](QValueAxis* axis, int ticks, double from, double to) {
+        QValueAxis probe;
+        probe.setTickCount(ticks);
+        probe.setRange(from, to);
+        probe.applyNiceNumbers();
+        if (probe.min() == axis->min() && probe.max() == axis->max() &&
+            probe.tickCount() == axis->tickCount()) {
+            return;
+        }
+        axis->setRange(probe.min(), probe.max());
+        axis->setTickCount(probe.tickCount());
+        axis->setLabelFormat(label_format(axis));
+    };
+    set_range(_price_axis, 6, 0.0, end);
+    set_range(_profit_axis, 5, low < 0.0 ? low - padding : low, high + padding);
+    const QList<QPointF> zero{{_price_axis->min(), 0.0}, {_price_axis->max(), 0.0}};
+    if (_zero_line->points() != zero) _zero_line->replace(zero);
 }
 
 void ProfitChart::_apply_look() {

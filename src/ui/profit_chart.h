@@ -56,7 +56,7 @@ QString point_tool_tip(Channel channel, const CurvePoint& point);
 class ProfitChart;
 
 // The least height of a chart below a table.
-inline constexpr int CHART_MINIMUM_HEIGHT = 260;
+inline constexpr int CHART_MINIMUM_HEIGHT = 200;
 
 // A column with `above` at the height its contents ask for and the chart
 // below it taking the rest, at least CHART_MINIMUM_HEIGHT; where the window
@@ -70,8 +70,10 @@ public:
     static const QString TITLE;
     static const QString SAVE_ACTION_TEXT;
 
-    // `file_stem` names the proposed PNG file ("gewinnkurve-{stem}-...").
-    ProfitChart(const ProfitCalculator& calculator, QString file_stem, bool with_title,
+    // `file_stem` names the proposed PNG file ("gewinnkurve-{stem}-..."). A
+    // large chart has its title and the legend beside the plot, a small one
+    // neither title nor room to spare beside it: its legend goes below.
+    ProfitChart(const ProfitCalculator& calculator, QString file_stem, bool large,
                 QWidget* parent = nullptr);
     ~ProfitChart() override;
 
