@@ -1,5 +1,6 @@
 #include "ui/channel_profit_chart.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,9 +27,14 @@ ChannelProfitChart::ChannelProfitChart(Channel channel, const ProfitCalculator& 
     toggle_button->setCheckable(true);
     toggle_button->setAutoRaise(true);
     toggle_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QFont bold = toggle_button->font();
-    bold.setBold(true);
-    toggle_button->setFont(bold);
+    // As small as the captions of the cards above: folded, the panel takes
+    // hardly more room than a result row.
+    QFont caption = toggle_button->font();
+    caption.setBold(true);
+    caption.setPixelSize(11);
+    toggle_button->setFont(caption);
+    toggle_button->setIconSize(QSize(8, 8));
+    toggle_button->setFixedHeight(QFontMetrics(caption).height() + 4);
 
     chart = new ProfitChart(calculator, QString::fromUtf8(enum_text(channel).data(),
                                                           static_cast<qsizetype>(enum_text(channel).size())),
@@ -42,8 +48,7 @@ ChannelProfitChart::ChannelProfitChart(Channel channel, const ProfitCalculator& 
     layout->addWidget(toggle_button, 0, Qt::AlignLeft);
     layout->addWidget(chart);
 
-    // Folded until the user opens it: unfolded it would push the result rows
-    // below it out of a full-HD window.
+    // Folded until the user opens it: the tab first shows its figures.
     _show_collapsed(true);
     connect(toggle_button, &QToolButton::toggled, this, [this](bool checked) {
         _show_collapsed(!checked);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The small chart "Gewinn nach Verkaufspreis" of a channel tab, under its
-// "Zielpreis" box: the channel's line marked at the current price and at the
+// The small chart "Gewinn nach Verkaufspreis" of a channel tab, at the foot
+// of its "Ergebnis" box, below the "Zielpreis" box and the result rows: the
+// channel's line marked at the current price and at the
 // box's break-even and target price, behind a button that folds it away. The
 // folded state leaves through collapsed_changed for the main window to keep;
 // the panel stores nothing.

@@ -748,7 +748,6 @@ QGroupBox* CalculationTab::_build_result_group() {
     layout->setSpacing(SUMMARY_CARD_SPACING);
     layout->addWidget(_build_summary_panel());
     layout->addWidget(target_price_box);
-    layout->addWidget(profit_chart);
 
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
@@ -768,6 +767,7 @@ QGroupBox* CalculationTab::_build_result_group() {
                  result_labels.at(row.key));
     }
     layout->addWidget(details);
+    layout->addWidget(profit_chart);
     return result_group;
 }
 

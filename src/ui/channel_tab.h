@@ -107,7 +107,8 @@ public:
     QLabel* validation_label = nullptr;
     // Target and break-even price of the current input.
     TargetPriceBox* target_price_box = nullptr;
-    // Under the box: the channel's profit over its sales price, foldable.
+    // Below the box and the result rows: the channel's profit over its sales
+    // price, foldable.
     ChannelProfitChart* profit_chart = nullptr;
 
     // Result values by key (31 labels) and the five summary card values.
