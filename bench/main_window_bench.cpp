@@ -69,14 +69,14 @@ void keystrokes_under_lock(benchmark::State& state, QDoubleSpinBox* (*field)(Mai
 
 void BM_WindowKeystrokeEbayUnderLock(benchmark::State& state) {
     keystrokes_under_lock(state, [](MainWindow& window) {
-        return window.channel_tabs.at(Channel::EBAY)->sales_gross_input;
+        return window.channel_tab(Channel::EBAY)->sales_gross_input;
     });
 }
 BENCHMARK(BM_WindowKeystrokeEbayUnderLock)->Unit(benchmark::kMicrosecond);
 
 void BM_GoalKeystrokeEbayUnderLock(benchmark::State& state) {
     keystrokes_under_lock(state, [](MainWindow& window) {
-        return window.channel_tabs.at(Channel::EBAY)->target_price_box->goal_editor->value_input;
+        return window.channel_tab(Channel::EBAY)->target_price_box->goal_editor->value_input;
     });
 }
 BENCHMARK(BM_GoalKeystrokeEbayUnderLock)->Unit(benchmark::kMicrosecond);
@@ -86,7 +86,7 @@ void BM_GoalKeystrokeEbay(benchmark::State& state) {
     AppRepository repository(std::filesystem::path(dir.path().toStdString()));
     MainWindow window(repository);
     window.show();
-    QDoubleSpinBox* input = window.channel_tabs.at(Channel::EBAY)->target_price_box->goal_editor->value_input;
+    QDoubleSpinBox* input = window.channel_tab(Channel::EBAY)->target_price_box->goal_editor->value_input;
     input->setFocus();
     bool five = true;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Renders the main window to PNG files, offscreen: on a fresh store and after
-// a few calculations, every tab (Amazon in FBM and in FBA mode), in the light
-// and the dark theme, at each window size given (default 1160x720 and
+// a few calculations, every tab (Amazon in FBM and in FBA mode, eBay also with
+// its profit chart unfolded), in the light and the dark theme, at each window
+// size given (default 1160x720 and
 // 1920x1080, the latter the client area of a maximised window on a full-HD
 // screen).
 //
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +25,7 @@
 #include <memory>
 
 #include "storage/repository.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/channel_tab.h"
 #include "ui/pending_setting_writer.h"
 #include "ui/main_window.h"
@@ -120,6 +124,13 @@ int main(int argc, char* argv[]) {
             fill_examples(*window);
             window->tab_widget->setCurrentIndex(1);
             ok &= render(*window, name("ebay"));
+            // The eBay tab's profit chart unfolded and scrolled into view.
+            CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+            ebay->profit_chart->toggle_button->click();
+            QApplication::processEvents();
+            ebay->result_scroll_area->ensureWidgetVisible(ebay->profit_chart, 0, 0);
+            ok &= render(*window, name("ebay-chart"));
+            ebay->profit_chart->toggle_button->click();
             window->tab_widget->setCurrentIndex(0);
             ok &= render(*window, name("shop"));
             window->tab_widget->setCurrentIndex(2);

@@ -28,6 +28,7 @@
 #include "ui/form_values.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/target_price_box.h"
 
 namespace gewinnrechner {
@@ -549,6 +550,7 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
     target_price_box = new TargetPriceBox(_calculator, this);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, this);
 }
 
 void CalculationTab::_create_result_labels() {
@@ -752,6 +754,7 @@ QGroupBox* CalculationTab::_build_result_group() {
                  result_labels.at(row.key));
     }
     layout->addWidget(details);
+    layout->addWidget(profit_chart);
     return result_group;
 }
 
@@ -911,6 +914,7 @@ void CalculationTab::_recalculate() {
     _current_input.reset();
     _current_input.emplace(input);
     target_price_box->set_input(input);
+    profit_chart->set_input(input);
 
     const CalculationOutcome outcome = calculate_outcome(_calculator, input);
     _current_result.reset();

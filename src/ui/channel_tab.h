@@ -34,6 +34,7 @@ class QScrollArea;
 namespace gewinnrechner {
 
 class TargetPriceBox;
+class ChannelProfitChart;
 
 // Row key -> (caption, field).
 using RowStore = std::map<std::string, std::pair<QLabel*, QWidget*>>;
@@ -106,6 +107,9 @@ public:
     QLabel* validation_label = nullptr;
     // Target and break-even price of the current input.
     TargetPriceBox* target_price_box = nullptr;
+    // Below the box and the result rows: the channel's profit over its sales
+    // price, foldable.
+    ChannelProfitChart* profit_chart = nullptr;
 
     // Result values by key (31 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;

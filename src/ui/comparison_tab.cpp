@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "domain/formatting.h"
+#include "domain/profit_curve.h"
+#include "ui/profit_chart.h"
 
 namespace gewinnrechner {
 
@@ -93,7 +95,8 @@ ComparisonTab::ComparisonTab(QWidget* parent)
 
     layout->addWidget(info_label);
     layout->addLayout(goal_row);
-    layout->addWidget(table);
+    profit_chart = new ProfitChart(_calculator, QStringLiteral("vergleich"), true);
+    layout->addWidget(make_column_with_chart(table, profit_chart));
 
     connect(goal_editor, &TargetGoalEditor::goal_changed, this, [this](const TargetGoal& goal) {
         for (const Channel channel : enum_members<Channel>()) _solve_target_prices(channel);
@@ -168,6 +171,18 @@ void ComparisonTab::_render() {
             table->setItem(METRIC_COUNT + row, column, item);
         }
     }
+    // The chart: a line for each channel that reported an input, marked at
+    // the table's target and break-even prices.
+    std::vector<ProfitChartLine> lines;
+    for (const Channel channel : enum_members<Channel>()) {
+        const auto& input = _values.at(channel).calculation_input;
+        const auto& target = _targets.at(channel);
+        if (input && target) {
+            lines.push_back(
+                {channel, *input, curve_marker_prices(*input, target->second, target->first)});
+        }
+    }
+    profit_chart->set_lines(std::move(lines));
 }
 
 std::array<QString, ComparisonTab::METRIC_COUNT> ComparisonTab::_build_values(

@@ -23,6 +23,7 @@
 #include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
 #include "ui/channel_state.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
@@ -32,6 +33,7 @@
 #include "ui/close_guard.h"
 #include "ui/pending_setting_writer.h"
 #include "ui/stored_data_notice.h"
+#include "ui/profit_chart.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/verdict_watcher.h"
@@ -98,6 +100,11 @@ QString target_goal_setting_name(const std::string& key) {
         }
     }
     return QStringLiteral("Gemeinsames Ziel für den Zielpreis");
+}
+
+// Settings key of a channel tab's folded profit chart: "true" or "false".
+std::string profit_chart_collapsed_key(Channel channel) {
+    return "profit_chart_collapsed_" + std::string(enum_text(channel));
 }
 
 }  // namespace
@@ -244,8 +251,26 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
                     target_goal_key(changed), goal,
                     QStringLiteral("das Zielpreis-Ziel für %1").arg(channel_label(changed)));
             });
+    if (state->chart_collapsed) tab->profit_chart->set_collapsed(*state->chart_collapsed);
+    // The folded chart is kept like the goal, never waiting for a locked
+    // database; a saved image is confirmed in the status bar.
+    connect(tab->profit_chart, &ChannelProfitChart::collapsed_changed, this,
+            [this, state, channel](bool collapsed) {
+                state->chart_collapsed = collapsed;
+                pending_writer->store_setting(
+                    profit_chart_collapsed_key(channel), collapsed ? "true" : "false",
+                    QStringLiteral("die Diagrammansicht für %1").arg(channel_label(channel)));
+            });
+    _connect_chart_image(tab->profit_chart->chart);
     _replace_page(page_index(channel), tab);
     return tab;
+}
+
+void MainWindow::_connect_chart_image(ProfitChart* chart) {
+    connect(chart, &ProfitChart::image_saved, this, [this](const QString& path) {
+        statusBar()->showMessage(
+            QStringLiteral("Diagramm gespeichert: %1.").arg(QDir::toNativeSeparators(path)), 8000);
+    });
 }
 
 ComparisonTab* MainWindow::_build_comparison_tab() {
@@ -261,6 +286,7 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
         _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal,
                                     QStringLiteral("das Zielpreis-Ziel des Vergleichs"));
     });
+    _connect_chart_image(tab->profit_chart);
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
 }
@@ -318,6 +344,11 @@ void MainWindow::_load_initial_data() {
     _refresh_presets();
     _restore_target_goals();
     _restore_last_inputs();
+    for (Channel channel : CHANNELS) {
+        if (const auto text = repository.get_setting(profit_chart_collapsed_key(channel))) {
+            channel_states.at(channel)->chart_collapsed = *text != "false";
+        }
+    }
     refresh_history();
 }
 

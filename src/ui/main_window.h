@@ -33,6 +33,7 @@ class WindowGeometryKeeper;
 class StoredDataNotice;
 class PendingSettingWriter;
 class VerdictWatcher;
+class ProfitChart;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -88,6 +89,7 @@ protected:
 
 private:
     void _build_toolbar();
+    void _connect_chart_image(ProfitChart* chart);
     void _build_tabs();
     // Builds the page at the index when it is still empty; returns the page.
     QWidget* _build_page(int index);
