@@ -17,7 +17,8 @@
 
 namespace gewinnrechner {
 
-// The figure a curve shows for one result. The only place that picks it.
+// The figure a curve shows for one result: the expected profit, which is the
+// profit itself while no returns are entered. The only place that picks it.
 Decimal curve_profit(const CalculationResult& result);
 
 // Points a curve has at most, the marked prices included: enough for a
