@@ -116,6 +116,9 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // The sheet is in place before any widget is made, so that each widget
     // is polished once, when it is first shown, and never again for it.
     _apply_window_style();
+    // The notice of unreadable stored data is there before anything is read.
+    stored_data_notice = new StoredDataNotice();
+    statusBar()->addPermanentWidget(stored_data_notice);
 
     // The containers come first, so that every widget is made in its place:
     // a widget moved after it was polished is polished once more. The
@@ -127,8 +130,6 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
     pending_writer = new PendingSettingWriter(repository, this);
-    stored_data_notice = new StoredDataNotice();
-    statusBar()->addPermanentWidget(stored_data_notice);
 
     _build_tabs();
     geometry_keeper = new WindowGeometryKeeper(*this, *splitter, *pending_writer);

@@ -82,8 +82,15 @@ QString label_format(const QValueAxis* axis) {
 
 }  // namespace
 
-QScrollArea* make_column_with_chart(QAbstractScrollArea* above, ProfitChart* chart) {
-    auto* column = new QWidget;
+QScrollArea* make_column_with_chart(QBoxLayout* into, QAbstractScrollArea* above, ProfitChart* chart) {
+    // The scroll area takes its place first and the column is made inside
+    // it, so that every widget is polished once, where it stays.
+    auto* scroll_area = new QScrollArea;
+    into->addWidget(scroll_area);
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setFrameShape(QFrame::NoFrame);
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new QWidget(scroll_area->viewport());
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -93,11 +100,6 @@ QScrollArea* make_column_with_chart(QAbstractScrollArea* above, ProfitChart* cha
     chart->setMinimumHeight(CHART_MINIMUM_HEIGHT);
     layout->addWidget(above);
     layout->addWidget(chart, 1);
-
-    auto* scroll_area = new QScrollArea;
-    scroll_area->setWidgetResizable(true);
-    scroll_area->setFrameShape(QFrame::NoFrame);
-    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_area->setWidget(column);
     // The page's own background shows through.
     column->setAutoFillBackground(false);

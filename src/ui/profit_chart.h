@@ -23,6 +23,7 @@
 #include "domain/profit_curve.h"
 
 class QLineSeries;
+class QBoxLayout;
 class QScrollArea;
 class QScatterSeries;
 class QValueAxis;
@@ -61,7 +62,7 @@ inline constexpr int CHART_MINIMUM_HEIGHT = 200;
 // A column with `above` at the height its contents ask for and the chart
 // below it taking the rest, at least CHART_MINIMUM_HEIGHT; where the window
 // is too low for both, the column scrolls.
-QScrollArea* make_column_with_chart(QAbstractScrollArea* above, ProfitChart* chart);
+QScrollArea* make_column_with_chart(QBoxLayout* into, QAbstractScrollArea* above, ProfitChart* chart);
 
 class ProfitChart : public QChartView {
     Q_OBJECT

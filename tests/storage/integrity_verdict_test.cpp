@@ -218,32 +218,26 @@ TEST_F(IntegrityVerdictTest, ALockOfAnotherConnectionDelaysTheVerdictUntilItEnds
     EXPECT_NO_THROW(repository.set_theme("dark"));
 }
 
-// A store closed while the check of a large history runs stops the check:
-// the close does not wait for the check to finish (measured against the
-// time the full check of the same file takes).
+// A store closed while the check of a large history runs stops the check
+// and leaves the file as it was; how fast it closes is measured in the
+// storage benchmark, not here.
 TEST_F(IntegrityVerdictTest, ClosingTheStoreStopsARunningCheck) {
     fill_store();
     history_filler::append_copies(database_path(), 50000);
-    std::chrono::steady_clock::duration full{};
-    {
-        const AppRepository repository(dir.path());
-        ASSERT_EQ(repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED),
-                  IntegrityVerdict::State::SOUND);
-        full = *repository.database.integrity().check_duration();
-    }
     const std::string before = read_file(database_path());
-    std::chrono::steady_clock::duration close{};
     {
+        CheckGate gate;
         auto repository = std::make_unique<AppRepository>(dir.path());
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(full) / 10);
+        gate.wait_for_arrival();
+        gate.open();
         ASSERT_EQ(repository->database.integrity().state(), IntegrityVerdict::State::UNDECIDED);
-        const auto start = std::chrono::steady_clock::now();
         repository.reset();
-        close = std::chrono::steady_clock::now() - start;
     }
-    EXPECT_LT(close, full / 2) << "full check " << std::chrono::duration<double>(full).count() << " s, close "
-                               << std::chrono::duration<double>(close).count() << " s";
     EXPECT_EQ(read_file(database_path()), before);
+    // The next start checks the file anew and finds it sound.
+    const AppRepository repository(dir.path());
+    EXPECT_EQ(repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED),
+              IntegrityVerdict::State::SOUND);
 }
 
 }  // namespace

@@ -266,12 +266,16 @@ private slots:
         auto window = make_window();
         for (int index : {1, 2, 3}) click_tab(*window, index);
         QCOMPARE(counter->polished[window->channel_tab(Channel::AMAZON)->sales_gross_input], 1);
-        // The style sheet polishes a scroll area's own scroll bars again when
-        // it polishes the area; any other widget polished twice was polished
+        // The style sheet polishes a scroll area's own scroll bars (and a
+        // table's corner button in the scroll area's corner) again when it
+        // polishes the area; any other widget polished twice was polished
         // before the sheet reached it.
         QStringList twice;
         for (const QWidget* widget : window->findChildren<QWidget*>()) {
-            if (counter->polished[widget] > 1 && qobject_cast<const QScrollBar*>(widget) == nullptr) {
+            const bool scroll_area_part =
+                qobject_cast<const QScrollBar*>(widget) != nullptr ||
+                QByteArray(widget->metaObject()->className()) == "QTableCornerButton";
+            if (counter->polished[widget] > 1 && !scroll_area_part) {
                 twice << QString::fromLatin1(widget->metaObject()->className());
             }
         }
