@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -33,6 +34,7 @@ class QScrollArea;
 
 namespace gewinnrechner {
 
+class LoadUndo;
 class TargetPriceBox;
 
 // Row key -> (caption, field).
@@ -106,6 +108,8 @@ public:
     QLabel* validation_label = nullptr;
     // Target and break-even price of the current input.
     TargetPriceBox* target_price_box = nullptr;
+    // The way back from a taken-over preset or saved calculation.
+    LoadUndo* load_undo = nullptr;
 
     // Result values by key (31 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;
@@ -188,6 +192,8 @@ private:
     void _handle_save_preset();
     void _handle_delete_preset();
     void _handle_default_vat();
+    // Runs `load`, then offers to go back to the inputs from before it.
+    void _load_with_undo(const QString& what, const std::function<void()>& load);
 
     const Channel _channel;
     const ProfitCalculator& _calculator;
