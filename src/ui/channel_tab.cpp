@@ -23,9 +23,11 @@
 #include "domain/formatting.h"
 #include "ui/amount_spin_box.h"
 #include "ui/channel_state.h"
+#include "ui/choice_tips.h"
 #include "ui/dialogs.h"
 #include "ui/display_text.h"
 #include "ui/form_values.h"
+#include "ui/load_undo.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
 #include "ui/channel_profit_chart.h"
@@ -466,6 +468,17 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     _connect_signals();
     _show_hint(START_HINT);
     _recalculate();
+    load_undo = new LoadUndo(
+        this, validation_label, [this](const CalculationInput& input) { restore_calculation_input(input); },
+        [this](const std::string& key) {
+            for (const RowSpec& row : EBAY_ADVANCED_ROWS) {
+                if (key == row.key) return QString::fromUtf8(row.caption);
+            }
+            const auto row = input_rows.find(key);
+            return row != input_rows.end() ? row->second.first->text() : QString::fromStdString(key);
+        });
+    // Any later change of the inputs ends the offer.
+    connect(this, &CalculationTab::calculation_updated, load_undo, &LoadUndo::drop);
 }
 
 CalculationTab::~CalculationTab() = default;
@@ -514,6 +527,8 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     amazon_fulfillment_mode_combo = make_choice(this, AMAZON_FULFILLMENT_MODE_LABELS);
     amazon_fee_basis_mode_combo = make_choice(this, AMAZON_FEE_BASIS_MODE_LABELS);
     amazon_profit_mode_combo = make_choice(this, AMAZON_PROFIT_MODE_LABELS);
+    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) add_profit_mode_tips(combo);
+    add_fee_basis_tips(amazon_fee_basis_mode_combo);
 
     ebay_advanced_input_button =
         make_button(this, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
@@ -1084,7 +1099,15 @@ void CalculationTab::_handle_load_preset() {
         _show_error(QStringLiteral("Bitte ein vorhandenes Preset auswählen."));
         return;
     }
-    _apply_preset_values(*preset);
+    _load_with_undo(QStringLiteral("Preset '%1'").arg(display_text(preset->name)),
+                    [&] { _apply_preset_values(*preset); });
+}
+
+void CalculationTab::_load_with_undo(const QString& what, const std::function<void()>& load) {
+    const CalculationInput before = current_calculation_input();
+    const std::optional<CalculationResult> result_before = _current_result;
+    load();
+    load_undo->offer(what, before, result_before, current_calculation_input(), _current_result);
 }
 
 std::vector<QSignalBlocker> CalculationTab::_block_value_signals(
@@ -1229,7 +1252,8 @@ void CalculationTab::restore_calculation_input(const CalculationInput& calculati
 }
 
 void CalculationTab::load_saved_calculation(const SavedCalculation& saved) {
-    restore_calculation_input(saved.calculation_input);
+    _load_with_undo(QStringLiteral("Gespeicherte Berechnung"),
+                    [&] { restore_calculation_input(saved.calculation_input); });
 }
 
 }  // namespace gewinnrechner

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -33,6 +34,7 @@ class QScrollArea;
 
 namespace gewinnrechner {
 
+class LoadUndo;
 class TargetPriceBox;
 class ChannelProfitChart;
 
@@ -110,6 +112,8 @@ public:
     // Below the box and the result rows: the channel's profit over its sales
     // price, foldable.
     ChannelProfitChart* profit_chart = nullptr;
+    // The way back from a taken-over preset or saved calculation.
+    LoadUndo* load_undo = nullptr;
 
     // Result values by key (31 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;
@@ -192,6 +196,8 @@ private:
     void _handle_save_preset();
     void _handle_delete_preset();
     void _handle_default_vat();
+    // Runs `load`, then offers to go back to the inputs from before it.
+    void _load_with_undo(const QString& what, const std::function<void()>& load);
 
     const Channel _channel;
     const ProfitCalculator& _calculator;

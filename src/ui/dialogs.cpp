@@ -23,8 +23,10 @@ public:
     }
 
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        // Every question asks before something is lost or replaced: Enter
+        // and Escape keep things as they are.
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     }
 
     QString get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
@@ -80,6 +82,8 @@ bool DialogProvider::wait_until(QWidget*, const QString&, const QString&, const 
 }
 
 DialogProvider& dialogs() { return *current; }
+
+DialogProvider& standard_dialogs() { return qt_dialogs; }
 
 ScopedDialogProvider::ScopedDialogProvider(DialogProvider& provider) : previous_(current) {
     current = &provider;

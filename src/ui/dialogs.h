@@ -41,6 +41,8 @@ public:
 
 // The provider in use: Qt's dialogs unless one was installed.
 DialogProvider& dialogs();
+// Qt's dialogs, whatever is installed.
+DialogProvider& standard_dialogs();
 
 // Installs `provider` (not owned) for as long as the guard lives.
 class ScopedDialogProvider {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,6 +88,29 @@ QString csv_export_path(QWidget* parent, const QString& chosen) {
 // the comparison.
 std::string target_goal_key(Channel channel) { return "target_goal_" + std::string(enum_text(channel)); }
 const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
+
+// The folder of the last CSV export.
+const std::string LAST_EXPORT_DIR_KEY = "last_export_dir";
+
+// Where the export dialog opens: the folder of the last export while it
+// exists, else the user's documents folder, else the home folder; never the
+// program's own data folder.
+QString export_start_dir(const AppRepository& repository) {
+    const QString data_dir = QDir(native_path(repository.database.base_dir)).absolutePath();
+    const auto usable = [&](const QString& dir) {
+        return !dir.isEmpty() && QFileInfo(dir).isDir() && QDir(dir).absolutePath() != data_dir;
+    };
+    std::optional<std::string> last;
+    try {
+        last = repository.get_setting(LAST_EXPORT_DIR_KEY);
+    } catch (const std::exception&) {
+        // An unreadable setting only costs the remembered folder.
+    }
+    if (last && usable(QString::fromStdString(*last))) return QString::fromStdString(*last);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (usable(documents)) return documents;
+    return QDir::homePath();
+}
 
 // The settings by the names the notice of unreadable settings gives them.
 const QString DEFAULT_VAT_SETTING = QStringLiteral("Standard-Umsatzsteuer");
@@ -506,7 +530,8 @@ void MainWindow::_handle_default_vat_changed(const Decimal& value) {
 void MainWindow::_handle_export() {
     const QString file_name = QDateTime::currentDateTime().toString(
         QStringLiteral("'berechnungen-'yyyyMMdd-HHmmss'.csv'"));
-    const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
+    const QString default_path =
+        QDir::toNativeSeparators(QDir(export_start_dir(repository)).filePath(file_name));
     QString chosen = dialogs().get_save_file_name(
         this, QStringLiteral("Berechnungen nach CSV exportieren"), default_path,
         QStringLiteral("CSV-Datei (*.csv)"));
@@ -521,6 +546,14 @@ void MainWindow::_handle_export() {
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("CSV exportieren"), error_text(error));
         return;
+    }
+    try {
+        repository.set_setting(LAST_EXPORT_DIR_KEY,
+                               QFileInfo(QString::fromStdString(written.string()))
+                                   .absolutePath()
+                                   .toStdString());
+    } catch (const std::exception&) {
+        // The file is written; only the folder for next time is not kept.
     }
     QString message = QStringLiteral("CSV exportiert nach %1.").arg(native_path(written));
     if (left_out == 1) {

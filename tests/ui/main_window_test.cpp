@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -321,8 +324,7 @@ private slots:
         const auto saves = dialogs_->of_kind("save");
         QCOMPARE(saves.size(), 1);
         QCOMPARE(saves.front().title, QStringLiteral("Berechnungen nach CSV exportieren"));
-        QVERIFY(saves.front().text.startsWith(QString::fromStdString(data_dir().string()) +
-                                              QStringLiteral("/berechnungen-")));
+        QVERIFY(!saves.front().text.startsWith(QString::fromStdString(data_dir().string())));
         QVERIFY(saves.front().text.endsWith(QStringLiteral(".csv|CSV-Datei (*.csv)")));
         QVERIFY(QFile::exists(target));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("CSV exportiert nach %1.").arg(target));
@@ -331,6 +333,48 @@ private slots:
         window->statusBar()->clearMessage();
         QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
         QCOMPARE(window->statusBar()->currentMessage(), QString());
+    }
+
+    void export_dialog_opens_in_the_last_export_folder_else_documents_else_home() {
+        // A home of its own, without a folder list of the desktop.
+        const QByteArray old_home = qgetenv("HOME");
+        const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
+        const QString home = dir_->path() + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", old_home);
+            qputenv("XDG_CONFIG_HOME", old_config);
+        });
+        const auto start_folder = [this] {
+            const auto saves = dialogs_->of_kind("save");
+            return QFileInfo(saves.back().text.section(QLatin1Char('|'), 0, 0)).absolutePath();
+        };
+        auto window = make_window();
+        // Without a documents folder: home.
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), home);
+        // With one: documents.
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), home + QStringLiteral("/Documents"));
+        // After an export: its folder, also in the next session.
+        const QString export_dir = dir_->path() + QStringLiteral("/ablage");
+        QVERIFY(QDir().mkpath(export_dir));
+        dialogs_->save_file_answers = {export_dir + QStringLiteral("/liste.csv")};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QVERIFY(QFile::exists(export_dir + QStringLiteral("/liste.csv")));
+        window = make_window();
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), export_dir);
+        // That folder gone: documents again. An export into the data folder
+        // is not remembered as a place to start.
+        QVERIFY(QDir(export_dir).removeRecursively());
+        dialogs_->save_file_answers = {QString::fromStdString((data_dir() / "x.csv").string())};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), home + QStringLiteral("/Documents"));
     }
 
     void unreadable_history_rows_do_not_stop_the_start() {
