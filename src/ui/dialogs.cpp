@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -33,6 +34,13 @@ public:
     void show_critical(QWidget* parent, const QString& title, const QString& text) override {
         QMessageBox::critical(parent, title, text);
     }
+
+    QString get_open_file_name(QWidget* parent, const QString& caption, const QString& directory,
+                               const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    }
+
+    bool run_dialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
 QtDialogProvider qt_dialogs;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace gewinnrechner {
@@ -23,6 +24,11 @@ public:
                                        const QString& directory, const QString& filter) = 0;
     // QMessageBox::critical with the default OK button.
     virtual void show_critical(QWidget* parent, const QString& title, const QString& text) = 0;
+    // QFileDialog::getOpenFileName; the empty text when cancelled.
+    virtual QString get_open_file_name(QWidget* parent, const QString& caption,
+                                       const QString& directory, const QString& filter) = 0;
+    // QDialog::exec of a dialog the caller made; true when accepted.
+    virtual bool run_dialog(QDialog& dialog) = 0;
 };
 
 // The provider in use: Qt's dialogs unless one was installed.
