@@ -136,8 +136,10 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
         filter->invalidate();
         emit goal_changed(to_article_goal(goal));
     });
+    // Stored once the view has closed the editor: a refusal reloads the list.
     connect(model, &ArticleTableModel::article_edited, this, [this](const Article& article) {
-        emit article_save_requested(article);
+        QMetaObject::invokeMethod(this, [this, article] { emit article_save_requested(article); },
+                                  Qt::QueuedConnection);
     });
     connect(model, &ArticleTableModel::edit_refused, this, &ArticleTab::notice);
     connect(add_button, &QPushButton::clicked, this, &ArticleTab::_add_article);
