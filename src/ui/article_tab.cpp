@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -49,9 +50,10 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
         settings_row->addWidget(new QLabel(from_utf8(CHANNEL_LABELS[channel]) + QStringLiteral(":"), this));
         auto* combo = new QComboBox(this);
         combo->setObjectName(QStringLiteral("articlePreset_%1").arg(from_utf8(enum_text(channel))));
-        combo->setMinimumContentsLength(10);
+        combo->setMinimumContentsLength(18);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         pass_wheel_to_parent(combo);
+        connect(combo, &QComboBox::currentTextChanged, combo, &QComboBox::setToolTip);
         preset_combos[channel] = combo;
         settings_row->addWidget(combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, channel, combo](int index) {
@@ -65,36 +67,45 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
             emit preset_chosen(channel, combo->currentText());
         });
     }
-    settings_row->addSpacing(12);
-    settings_row->addWidget(new QLabel(QStringLiteral("Ziel:"), this));
-    goal_editor = new TargetGoalEditor(this);
-    goal_editor->set_goal(to_target_goal(settings.goal));
-    settings_row->addWidget(goal_editor);
     settings_row->addStretch(1);
     layout->addLayout(settings_row);
 
-    // Search, filter and the actions.
-    auto* action_row = new QHBoxLayout();
-    search_input = new QLineEdit(this);
-    search_input->setObjectName(QStringLiteral("articleSearch"));
-    search_input->setPlaceholderText(QStringLiteral("Suche nach Artikelnummer, Name oder EAN"));
-    search_input->setClearButtonEnabled(true);
-    search_input->setMinimumWidth(220);
-    action_row->addWidget(search_input, 1);
-    only_losses_check = new QCheckBox(QStringLiteral("Nur Artikel mit Verlust"), this);
-    action_row->addWidget(only_losses_check);
-    add_button = new QPushButton(QStringLiteral("Artikel hinzufügen"), this);
-    delete_button = new QPushButton(QStringLiteral("Artikel löschen"), this);
+    // The goal, and taking its target prices over.
+    auto* goal_row = new QHBoxLayout();
+    goal_row->addWidget(new QLabel(QStringLiteral("Ziel:"), this));
+    goal_editor = new TargetGoalEditor(this);
+    goal_editor->set_goal(to_target_goal(settings.goal));
+    goal_row->addWidget(goal_editor);
+    goal_row->addStretch(1);
     take_over_channel_combo = new QComboBox(this);
     for (Channel channel : CHANNELS) {
         take_over_channel_combo->addItem(from_utf8(CHANNEL_LABELS[channel]), static_cast<int>(channel));
     }
     pass_wheel_to_parent(take_over_channel_combo);
     take_over_button = new QPushButton(QStringLiteral("Zielpreise übernehmen"), this);
+    take_over_button->setToolTip(QStringLiteral("Setzt den Preis der ausgewählten Artikel im gewählten Kanal "
+                                                "auf ihren Zielpreis."));
+    goal_row->addWidget(new QLabel(QStringLiteral("Kanal:"), this));
+    goal_row->addWidget(take_over_channel_combo);
+    goal_row->addWidget(take_over_button);
+    layout->addLayout(goal_row);
+
+    // Search, filter and the actions on articles.
+    auto* action_row = new QHBoxLayout();
+    search_input = new QLineEdit(this);
+    search_input->setObjectName(QStringLiteral("articleSearch"));
+    search_input->setPlaceholderText(QStringLiteral("Suche nach Artikelnummer, Name oder EAN"));
+    search_input->setClearButtonEnabled(true);
+    search_input->setMinimumWidth(200);
+    action_row->addWidget(search_input, 1);
+    only_losses_check = new QCheckBox(QStringLiteral("Nur Artikel mit Verlust"), this);
+    action_row->addWidget(only_losses_check);
+    action_row->addStretch(0);
+    add_button = new QPushButton(QStringLiteral("Artikel hinzufügen"), this);
+    delete_button = new QPushButton(QStringLiteral("Artikel löschen"), this);
     import_button = new QPushButton(QStringLiteral("Artikel importieren …"), this);
     export_button = new QPushButton(QStringLiteral("Artikel exportieren …"), this);
-    for (QWidget* widget : std::initializer_list<QWidget*>{add_button, delete_button, take_over_channel_combo,
-                                                           take_over_button, import_button, export_button}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{add_button, delete_button, import_button, export_button}) {
         action_row->addWidget(widget);
     }
     layout->addLayout(action_row);
@@ -110,8 +121,21 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
                            QAbstractItemView::AnyKeyPressed);
     table->verticalHeader()->setVisible(false);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
-    table->horizontalHeader()->setDefaultSectionSize(96);
-    table->setColumnWidth(ArticleTableModel::SKU_COLUMN, 110);
+    // Each column as wide as its header (two lines: channel, figure) or an
+    // amount needs; measured once, not over the rows.
+    {
+        QFont header_font = table->horizontalHeader()->font();
+        header_font.setBold(true);
+        const QFontMetrics header_metrics(header_font);
+        const int amount_width = table->fontMetrics().horizontalAdvance(QStringLiteral("-1.234,56 €")) + 16;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            int widest = 0;
+            for (const QString& line : model->headerData(column, Qt::Horizontal).toString().split(u'\n')) {
+                widest = std::max(widest, header_metrics.horizontalAdvance(line));
+            }
+            table->setColumnWidth(column, std::max(widest + 28, amount_width));
+        }
+    }
     table->setColumnWidth(ArticleTableModel::NAME_COLUMN, 200);
     table->setColumnWidth(ArticleTableModel::EAN_COLUMN, 120);
     table->setWordWrap(false);
