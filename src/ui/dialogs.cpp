@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -67,6 +68,13 @@ public:
         box.exec();
         return succeeded;
     }
+
+    QString get_open_file_name(QWidget* parent, const QString& caption, const QString& directory,
+                               const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    }
+
+    bool run_dialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
 QtDialogProvider qt_dialogs;

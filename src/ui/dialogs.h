@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace gewinnrechner {
@@ -37,6 +38,11 @@ public:
     virtual bool wait_until(QWidget* parent, const QString& title, const QString& text,
                             const QString& give_up, const std::function<bool()>& attempt,
                             int interval_ms);
+    // QFileDialog::getOpenFileName; the empty text when cancelled.
+    virtual QString get_open_file_name(QWidget* parent, const QString& caption,
+                                       const QString& directory, const QString& filter) = 0;
+    // QDialog::exec of a dialog the caller made; true when accepted.
+    virtual bool run_dialog(QDialog& dialog) = 0;
 };
 
 // The provider in use: Qt's dialogs unless one was installed.

@@ -21,6 +21,9 @@
 #include <exception>
 
 #include "domain/formatting.h"
+#include "storage/article_store.h"
+#include "ui/article_import_dialog.h"
+#include "ui/article_tab.h"
 #include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
 #include "ui/channel_state.h"
@@ -58,6 +61,7 @@ QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel
 // The tab widget holds the channels in their order, then the comparison.
 constexpr auto CHANNELS = enum_members<Channel>();
 constexpr int COMPARISON_PAGE = static_cast<int>(CHANNELS.size());
+constexpr int ARTICLE_PAGE = COMPARISON_PAGE + 1;
 
 int page_index(Channel channel) {
     for (std::size_t index = 0; index < CHANNELS.size(); ++index) {
@@ -208,11 +212,13 @@ void MainWindow::_build_tabs() {
         tab_widget->addTab(new QWidget(), channel_label(channel));
     }
     tab_widget->addTab(new QWidget(), QStringLiteral("Vergleich"));
+    tab_widget->addTab(new QWidget(), QStringLiteral("Artikel"));
 }
 
 QWidget* MainWindow::_build_page(int index) {
-    if (index < 0 || index > COMPARISON_PAGE) return nullptr;
+    if (index < 0 || index > ARTICLE_PAGE) return nullptr;
     if (index == COMPARISON_PAGE) return comparison();
+    if (index == ARTICLE_PAGE) return articles();
     return channel_tab(CHANNELS[static_cast<std::size_t>(index)]);
 }
 
@@ -225,6 +231,12 @@ CalculationTab* MainWindow::channel_tab(Channel channel) {
 
 ComparisonTab* MainWindow::comparison() {
     return comparison_tab != nullptr ? comparison_tab : _build_comparison_tab();
+}
+
+MainWindow::~MainWindow() = default;
+
+ArticleTab* MainWindow::articles() {
+    return article_tab != nullptr ? article_tab : _build_article_tab();
 }
 
 QWidget* MainWindow::_page_parent() const {
@@ -314,6 +326,150 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
     _connect_chart_image(tab->profit_chart);
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
+}
+
+// ---- The article list ----
+
+ArticleTab* MainWindow::_build_article_tab() {
+    if (!_article_store) _article_store = std::make_unique<ArticleStore>(repository);
+    ArticleListSetup setup = _article_store->load_list_settings();
+    // The tax status and the VAT rate on fees come with the list's settings;
+    // a toolbar that changes them calls ArticleTab::set_tax_settings.
+    auto* tab = new ArticleTab(setup.settings, _page_parent());
+    tab->set_presets(_presets);
+    tab->set_articles(_article_store->list_articles());
+    article_tab = tab;
+    _connect_article_tab(tab);
+    _replace_page(ARTICLE_PAGE, tab);
+    if (!setup.notices.empty()) {
+        QStringList notices;
+        for (const auto& notice : setup.notices) notices << QString::fromStdString(notice);
+        statusBar()->showMessage(notices.join(QLatin1Char(' ')), 10000);
+    }
+    return tab;
+}
+
+void MainWindow::_connect_article_tab(ArticleTab* tab) {
+    connect(tab, &ArticleTab::notice, this, [this](const QString& text) { statusBar()->showMessage(text, 6000); });
+    connect(tab, &ArticleTab::article_save_requested, this, [this, tab](const Article& article) {
+        std::optional<Article> stored;
+        try {
+            stored.emplace(_article_store->save_article(article));
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Artikel speichern"), error_text(error));
+            // The list shows what the store holds.
+            _read_in_handler([this] { _reload_articles(); });
+            return;
+        }
+        const bool added = !article.article_id;
+        tab->put_article(*stored);
+        if (added) {
+            tab->select_article(*stored->article_id);
+            statusBar()->showMessage(
+                QStringLiteral("Artikel '%1' hinzugefügt.").arg(display_text(stored->sku)), 6000);
+        }
+    });
+    connect(tab, &ArticleTab::articles_save_requested, this, [this, tab](const std::vector<Article>& changed) {
+        std::vector<Article> stored;
+        try {
+            const BusyCursor busy;
+            stored = _article_store->save_articles(changed);
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Zielpreise übernehmen"), error_text(error));
+            return;
+        }
+        for (const Article& article : stored) tab->put_article(article);
+        statusBar()->showMessage(QStringLiteral("%1 Artikel geändert.").arg(stored.size()), 6000);
+    });
+    connect(tab, &ArticleTab::articles_delete_requested, this, [this, tab](const std::vector<std::int64_t>& ids) {
+        try {
+            for (std::int64_t id : ids) _article_store->delete_article(id);
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Artikel löschen"), error_text(error));
+            _read_in_handler([this] { _reload_articles(); });
+            return;
+        }
+        tab->remove_articles(ids);
+        statusBar()->showMessage(QStringLiteral("%1 Artikel gelöscht.").arg(ids.size()), 6000);
+    });
+    connect(tab, &ArticleTab::preset_chosen, this, [this](Channel channel, const QString& name) {
+        try {
+            _article_store->set_list_preset(channel, name.toStdString());
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Preset der Artikelliste speichern"), error_text(error));
+        }
+    });
+    connect(tab, &ArticleTab::goal_changed, this, [this](const ArticleGoal& goal) {
+        try {
+            _article_store->set_list_goal(goal);
+        } catch (const std::exception&) {
+            // Kept with every keystroke like the other goals.
+        }
+    });
+    connect(tab, &ArticleTab::open_in_tab_requested, this, [this](const CalculationInput& input) {
+        CalculationTab* target = channel_tab(input.channel);
+        target->restore_calculation_input(input);
+        tab_widget->setCurrentWidget(target);
+        statusBar()->showMessage(QStringLiteral("Artikel in %1 geöffnet.").arg(channel_label(input.channel)), 6000);
+    });
+    connect(tab, &ArticleTab::import_requested, this, &MainWindow::_handle_article_import);
+    connect(tab, &ArticleTab::export_requested, this, &MainWindow::_handle_article_export);
+}
+
+void MainWindow::_reload_articles() {
+    if (article_tab != nullptr) article_tab->set_articles(_article_store->list_articles());
+}
+
+void MainWindow::_handle_article_import() {
+    const QString chosen = dialogs().get_open_file_name(
+        this, QStringLiteral("Artikel importieren"), native_path(repository.database.base_dir),
+        QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)"));
+    if (chosen.isEmpty()) return;
+    std::optional<ArticleImportPreview> preview;
+    try {
+        const BusyCursor busy;
+        preview.emplace(_article_store->preview_import(std::filesystem::path(chosen.toStdString())));
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Artikel importieren"), error_text(error));
+        return;
+    }
+    ArticleImportDialog dialog(*preview, this);
+    if (!dialogs().run_dialog(dialog)) return;
+    ArticleImportOutcome outcome;
+    try {
+        const BusyCursor busy;
+        outcome = _article_store->commit_import(*preview);
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Artikel importieren"), error_text(error));
+        return;
+    }
+    if (!_read_in_handler([this] { _reload_articles(); })) return;
+    statusBar()->showMessage(QStringLiteral("Import: %1 neue, %2 geänderte Artikel, %3 Zeilen abgelehnt.")
+                                 .arg(outcome.new_articles)
+                                 .arg(outcome.changed_articles)
+                                 .arg(outcome.refused_rows),
+                             8000);
+}
+
+void MainWindow::_handle_article_export() {
+    const QString file_name =
+        QDateTime::currentDateTime().toString(QStringLiteral("'artikel-'yyyyMMdd-HHmmss'.csv'"));
+    const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
+    QString chosen = dialogs().get_save_file_name(this, QStringLiteral("Artikel nach CSV exportieren"),
+                                                  default_path, QStringLiteral("CSV-Datei (*.csv)"));
+    if (chosen.isEmpty()) return;
+    chosen = csv_export_path(this, chosen);
+    if (chosen.isEmpty()) return;
+    std::filesystem::path written;
+    try {
+        const ArticleListComputation& list = article_tab->list();
+        written = _article_store->export_articles(std::filesystem::path(chosen.toStdString()), list.articles(),
+                                                  list.figures());
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Artikel exportieren"), error_text(error));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Artikel exportiert nach %1.").arg(native_path(written)), 8000);
 }
 
 void MainWindow::_build_layout() {

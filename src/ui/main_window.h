@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,8 @@ namespace gewinnrechner {
 class CalculationTab;
 class ChannelState;
 class ComparisonTab;
+class ArticleTab;
+class ArticleStore;
 class HistoryPanel;
 class WindowGeometryKeeper;
 class StoredDataNotice;
@@ -43,6 +46,7 @@ public:
     // store read failures leave the constructor. The store must outlive the
     // window.
     explicit MainWindow(const AppRepository& repository, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Reads the newest calculations into the history panel; rows that cannot
     // be read are left out and counted in history_notice.
@@ -52,6 +56,8 @@ public:
     CalculationTab* channel_tab(Channel channel);
     // The comparison tab, built now if it was not yet opened.
     ComparisonTab* comparison();
+    // The article list, built now if it was not yet opened.
+    ArticleTab* articles();
 
     const AppRepository& repository;
     const ProfitCalculator calculator{};
@@ -62,6 +68,8 @@ public:
     std::map<Channel, CalculationTab*> channel_tabs;
     // Null until the comparison is first opened (or asked for).
     ComparisonTab* comparison_tab = nullptr;
+    // Null until the article list is first opened (or asked for).
+    ArticleTab* article_tab = nullptr;
     HistoryPanel* history_panel = nullptr;
     QTabWidget* tab_widget = nullptr;
     QComboBox* theme_combo = nullptr;
@@ -95,6 +103,12 @@ private:
     QWidget* _build_page(int index);
     CalculationTab* _build_channel_tab(Channel channel);
     ComparisonTab* _build_comparison_tab();
+    // The article list: built, connected, and its requests carried out.
+    ArticleTab* _build_article_tab();
+    void _connect_article_tab(ArticleTab* tab);
+    void _reload_articles();
+    void _handle_article_import();
+    void _handle_article_export();
     QWidget* _page_parent() const;
     // Puts the page in place of the empty one at the index.
     void _replace_page(int index, QWidget* page);
@@ -132,6 +146,7 @@ private:
     std::map<Channel, std::vector<Preset>> _presets;
     // The stored goal of the comparison, for when it is built.
     std::optional<TargetGoal> _comparison_goal;
+    std::unique_ptr<ArticleStore> _article_store;
 };
 
 }  // namespace gewinnrechner

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -61,6 +62,10 @@ public:
         return {};
     }
     void show_critical(QWidget*, const QString&, const QString&) override {}
+    QString get_open_file_name(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool run_dialog(QDialog&) override { return false; }
 };
 
 // Replaces the selected value text of a spin box by typing, key by key.

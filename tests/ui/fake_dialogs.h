@@ -3,6 +3,7 @@
 // A dialog provider for tests: answers come from queues filled in advance,
 // and every dialog shown is recorded.
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QElapsedTimer>
@@ -84,6 +85,27 @@ public:
             QTest::qWait(interval_ms);
         }
         return false;
+    }
+
+    std::deque<QString> open_file_answers;
+    std::deque<bool> dialog_answers;
+
+    QString get_open_file_name(QWidget*, const QString& caption, const QString& directory,
+                               const QString& filter) override {
+        shown.append({QStringLiteral("open"), caption, directory + QLatin1Char('|') + filter});
+        if (open_file_answers.empty()) return {};
+        const QString answer = open_file_answers.front();
+        open_file_answers.pop_front();
+        return answer;
+    }
+
+    // Records the dialog's title and its "summaryText" property.
+    bool run_dialog(QDialog& dialog) override {
+        shown.append({QStringLiteral("dialog"), dialog.windowTitle(), dialog.property("summaryText").toString()});
+        if (dialog_answers.empty()) return false;
+        const bool answer = dialog_answers.front();
+        dialog_answers.pop_front();
+        return answer;
     }
 
     QList<Shown> of_kind(const QString& kind) const {

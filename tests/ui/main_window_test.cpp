@@ -118,10 +118,11 @@ private slots:
         auto window = make_window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelin Gewinnrechner"));
         QCOMPARE(window->theme_combo->currentText(), QStringLiteral("System"));
-        QCOMPARE(window->tab_widget->count(), 4);
+        QCOMPARE(window->tab_widget->count(), 5);
         const QStringList titles{QStringLiteral("Eigener Shop"), QStringLiteral("eBay"),
-                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich")};
-        for (int i = 0; i < 4; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
+                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich"),
+                                 QStringLiteral("Artikel")};
+        for (int i = 0; i < 5; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
 
         QCOMPARE(tab(*window, Channel::SHOP)->paypal_percent_input->value(), 2.99);
         QCOMPARE(tab(*window, Channel::EBAY)->platform_percent_input->value(), 12.0);
