@@ -2,7 +2,9 @@
 // panel, comparison table, last-input write), next to its floor: one durable
 // upsert of a changed last-input document through a fresh SQLite connection
 // (every iteration writes a different document, as every keystroke changes
-// the input).
+// the input). The same keystroke, and one in the eBay tab's target price
+// goal, while another connection holds the database exclusively: the values
+// stay pending and no keystroke waits for the lock.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,8 @@
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
 #include "ui/main_window.h"
+#include "ui/target_goal_editor.h"
+#include "ui/target_price_box.h"
 
 using namespace gewinnrechner;
 
@@ -41,6 +45,57 @@ void BM_WindowKeystrokeEbay(benchmark::State& state) {
     benchmark::DoNotOptimize(repository.load_last_input(Channel::EBAY));
 }
 BENCHMARK(BM_WindowKeystrokeEbay)->Unit(benchmark::kMicrosecond);
+
+// Keystrokes into `field` of a window whose database another connection
+// holds exclusively (from the second keystroke on only the retry timer
+// writes, so each keystroke costs the calculation and display alone).
+void keystrokes_under_lock(benchmark::State& state, QDoubleSpinBox* (*field)(MainWindow&)) {
+    QTemporaryDir dir;
+    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+    MainWindow window(repository);
+    window.show();
+    QDoubleSpinBox* input = field(window);
+    input->setFocus();
+    SQLite::Database other(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    bool five = true;
+    for (auto _ : state) {
+        input->selectAll();
+        QTest::keyClick(input, five ? Qt::Key_5 : Qt::Key_6);
+        five = !five;
+    }
+    other.exec("ROLLBACK");
+}
+
+void BM_WindowKeystrokeEbayUnderLock(benchmark::State& state) {
+    keystrokes_under_lock(state, [](MainWindow& window) {
+        return window.channel_tab(Channel::EBAY)->sales_gross_input;
+    });
+}
+BENCHMARK(BM_WindowKeystrokeEbayUnderLock)->Unit(benchmark::kMicrosecond);
+
+void BM_GoalKeystrokeEbayUnderLock(benchmark::State& state) {
+    keystrokes_under_lock(state, [](MainWindow& window) {
+        return window.channel_tab(Channel::EBAY)->target_price_box->goal_editor->value_input;
+    });
+}
+BENCHMARK(BM_GoalKeystrokeEbayUnderLock)->Unit(benchmark::kMicrosecond);
+
+void BM_GoalKeystrokeEbay(benchmark::State& state) {
+    QTemporaryDir dir;
+    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+    MainWindow window(repository);
+    window.show();
+    QDoubleSpinBox* input = window.channel_tab(Channel::EBAY)->target_price_box->goal_editor->value_input;
+    input->setFocus();
+    bool five = true;
+    for (auto _ : state) {
+        input->selectAll();
+        QTest::keyClick(input, five ? Qt::Key_5 : Qt::Key_6);
+        five = !five;
+    }
+}
+BENCHMARK(BM_GoalKeystrokeEbay)->Unit(benchmark::kMicrosecond);
 
 void BM_BareLastInputUpsert(benchmark::State& state) {
     QTemporaryDir dir;

@@ -1,23 +1,25 @@
 // Start-up to the first shown window: the program's --smoke-test run as a
-// whole process, next to its floor, a minimal Qt Widgets program that shows
-// an empty main window of the same size and quits the same way. Each run
+// whole process on a fresh data directory and on stores with 10000 and 100000
+// saved calculations (the database check runs beside the start and is
+// stopped when the program quits at once), next to a minimal Qt Widgets
+// program that shows an empty main window and quits the same way. Each run
 // reports its wall time and, as the counter peak_rss_mib, the peak resident
-// memory of the process. The program starts on a new data directory, and on
-// one holding 10,000 saved calculations and a last input for every channel.
+// memory of the process.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "domain/calculator.h"
+#include "history_filler.h"
 #include "storage/repository.h"
 
 extern char** environ;
@@ -44,68 +46,16 @@ long run_process(std::vector<std::string> args) {
     return usage.ru_maxrss;
 }
 
-void timed(benchmark::State& state, const std::vector<std::string>& args) {
-    double peak_kib = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        peak_kib += static_cast<double>(run_process(args));
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.counters["peak_rss_mib"] =
-        benchmark::Counter(peak_kib / 1024.0 / static_cast<double>(state.iterations()));
-}
-
-const fs::path& bench_root() {
-    static const fs::path root = fs::temp_directory_path() / "gewinnrechner-startup-bench";
-    return root;
-}
-
-// A data directory with 10,000 saved calculations and a last input for
-// every channel, made once.
-const fs::path& full_data_dir() {
-    static const fs::path dir = [] {
-        const fs::path path = bench_root() / "full";
-        fs::remove_all(path);
-        gewinnrechner::AppRepository repository(path);
-        const gewinnrechner::ProfitCalculator calculator;
-        for (const gewinnrechner::Channel channel : gewinnrechner::enum_members<gewinnrechner::Channel>()) {
-            const gewinnrechner::CalculationInput input{
-                .channel = channel,
-                .purchase_net = gewinnrechner::Decimal::parse("8.00"),
-                .shipping_cost = gewinnrechner::Decimal::parse("4.90"),
-                .sales_gross = gewinnrechner::Decimal::parse("24.99"),
-                .vat_rate_percent = gewinnrechner::Decimal::parse("19.00"),
-                .product_name = "Kratzbaum Sisal"};
-            repository.save_last_input(input);
-            repository.save_calculation(input, calculator.calculate(input));
-        }
-        // Copies of those rows, doubled until there are 10,000.
-        SQLite::Database db(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
-        std::string columns;
-        SQLite::Statement info(db, "PRAGMA table_info(calculations)");
-        while (info.executeStep()) {
-            const std::string name = info.getColumn(1).getString();
-            if (name != "id") columns += (columns.empty() ? "" : ", ") + name;
-        }
-        SQLite::Transaction transaction(db);
-        while (db.execAndGet("SELECT COUNT(*) FROM calculations").getInt() < 10000) {
-            db.exec("INSERT INTO calculations (" + columns + ") SELECT " + columns +
-                    " FROM calculations LIMIT 10000 - (SELECT COUNT(*) FROM calculations)");
-        }
-        transaction.commit();
-        return path;
-    }();
-    return dir;
-}
-
-void BM_ProgramStartNewDataDir(benchmark::State& state) {
+void timed(benchmark::State& state, const std::vector<std::string>& args, bool fresh_dir) {
+    const fs::path root = fs::temp_directory_path() / "gewinnrechner-startup-bench";
     int n = 0;
-    // A directory per iteration, made by the program itself.
     double peak_kib = 0;
     for (auto _ : state) {
-        const std::vector<std::string> call{GEWINNRECHNER_PROGRAM, "--smoke-test", "--data-dir",
-                                            (bench_root() / "new" / std::to_string(n++)).string()};
+        std::vector<std::string> call = args;
+        if (fresh_dir) {
+            call.push_back("--data-dir");
+            call.push_back((root / std::to_string(n++)).string());
+        }
         const auto start = std::chrono::steady_clock::now();
         peak_kib += static_cast<double>(run_process(call));
         state.SetIterationTime(
@@ -113,16 +63,48 @@ void BM_ProgramStartNewDataDir(benchmark::State& state) {
     }
     state.counters["peak_rss_mib"] =
         benchmark::Counter(peak_kib / 1024.0 / static_cast<double>(state.iterations()));
-    fs::remove_all(bench_root() / "new");
+    if (fresh_dir) fs::remove_all(root);
 }
-BENCHMARK(BM_ProgramStartNewDataDir)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ProgramStart10kCalculations(benchmark::State& state) {
-    timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test", "--data-dir", full_data_dir().string()});
+void BM_ProgramSmokeTestStart(benchmark::State& state) {
+    timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test"}, true);
 }
-BENCHMARK(BM_ProgramStart10kCalculations)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramSmokeTestStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_MinimalQtWindowStart(benchmark::State& state) { timed(state, {MINIMAL_QT_WINDOW}); }
+// A data directory with `calculations` saved calculations, made for one
+// benchmark (timed() removes it with the rest afterwards).
+fs::path store_with(int calculations) {
+    const fs::path dir = fs::temp_directory_path() / "gewinnrechner-startup-bench" /
+                         ("history-" + std::to_string(calculations));
+    {
+        fs::remove_all(dir);
+        {
+            const gewinnrechner::AppRepository repository(dir);
+            const gewinnrechner::CalculationInput input{
+                .channel = gewinnrechner::Channel::EBAY,
+                .purchase_net = gewinnrechner::Decimal::parse("10.00"),
+                .shipping_cost = gewinnrechner::Decimal::parse("5.49"),
+                .sales_gross = gewinnrechner::Decimal::parse("29.90"),
+                .vat_rate_percent = gewinnrechner::Decimal::parse("19.00"),
+                .product_name = "Hundeleine",
+            };
+            repository.save_calculation(input, gewinnrechner::ProfitCalculator().calculate(input));
+            repository.save_last_input(input);
+        }
+        gewinnrechner::history_filler::append_copies(dir / "gewinnrechner.db", calculations - 1);
+    }
+    return dir;
+}
+
+void BM_ProgramStartWithHistory(benchmark::State& state) {
+    const fs::path dir = store_with(static_cast<int>(state.range(0)));
+    timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test", "--data-dir", dir.string()}, false);
+}
+BENCHMARK(BM_ProgramStartWithHistory)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MinimalQtWindowStart(benchmark::State& state) {
+    timed(state, {MINIMAL_QT_WINDOW}, false);
+}
 BENCHMARK(BM_MinimalQtWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
@@ -132,6 +114,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(bench_root());
     return 0;
 }

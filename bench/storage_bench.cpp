@@ -21,13 +21,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "domain/calculator.h"
+#include "history_filler.h"
 #include "storage/repository.h"
 
 // Heap bytes held by C++ allocations now, and the most held since the last reset.
@@ -359,6 +363,90 @@ void BM_SaveLastInputShortWait(benchmark::State& state) {
     for (auto _ : state) repository.save_last_input(input, 5);
 }
 BENCHMARK(BM_SaveLastInputShortWait)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+
+// Stores of 10000, 100000 and 1000000 calculations, each made once per run
+// (copies of one saved calculation, written in one transaction).
+class LargeStore {
+public:
+    explicit LargeStore(int calculations) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gewinnrechner-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+        {
+            const AppRepository repository(dir_);
+            const CalculationInput input = sample_input();
+            repository.save_calculation(input, ProfitCalculator().calculate(input));
+        }
+        history_filler::append_copies(dir_ / "gewinnrechner.db", calculations - 1);
+    }
+    ~LargeStore() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    const std::filesystem::path& dir() const { return dir_; }
+
+    static LargeStore& of(int calculations) {
+        static std::map<int, std::unique_ptr<LargeStore>> stores;
+        auto& store = stores[calculations];
+        if (!store) store = std::make_unique<LargeStore>(calculations);
+        return *store;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Opening the store on a file that needs no upgrade: the start path without
+// the check, which starts on its worker and is stopped when the store closes
+// at once (as when the window closes during the check).
+void BM_OpenAndCloseStore(benchmark::State& state) {
+    const auto dir = LargeStore::of(static_cast<int>(state.range(0))).dir();
+    for (auto _ : state) benchmark::DoNotOptimize(AppRepository(dir));
+}
+BENCHMARK(BM_OpenAndCloseStore)->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The background check from the worker's start to its verdict, as the store
+// reports it; its floor is the bare integrity check of the same file.
+void BM_BackgroundCheck(benchmark::State& state) {
+    const auto dir = LargeStore::of(static_cast<int>(state.range(0))).dir();
+    for (auto _ : state) {
+        const AppRepository repository(dir);
+        if (repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED) != IntegrityVerdict::State::SOUND) {
+            state.SkipWithError("the check refused the file");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*repository.database.integrity().check_duration()).count());
+    }
+}
+BENCHMARK(BM_BackgroundCheck)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareIntegrityCheck(benchmark::State& state) {
+    const auto path = LargeStore::of(static_cast<int>(state.range(0))).dir() / "gewinnrechner.db";
+    for (auto _ : state) {
+        SQLite::Database db(path.string(), SQLite::OPEN_READONLY);
+        benchmark::DoNotOptimize(db.execAndGet("PRAGMA integrity_check(10)").getString());
+    }
+}
+BENCHMARK(BM_BareIntegrityCheck)->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Closing the store while the check of 1000000 calculations runs: the check
+// is interrupted and its worker joined.
+void BM_CloseDuringCheck(benchmark::State& state) {
+    const auto dir = LargeStore::of(static_cast<int>(state.range(0))).dir();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto repository = std::make_unique<AppRepository>(dir);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (repository->database.integrity().state() != IntegrityVerdict::State::UNDECIDED) {
+            state.SkipWithError("the check ended before the close");
+            break;
+        }
+        state.ResumeTiming();
+        repository.reset();
+    }
+}
+BENCHMARK(BM_CloseDuringCheck)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gewinnrechner

@@ -3,7 +3,7 @@
 
 GEWINNRECHNER_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nlohmann-json3-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev

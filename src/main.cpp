@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 #include "cli_actions.h"
 #include "storage/database.h"
@@ -161,6 +162,21 @@ ArgumentParser build_argument_parser(const char* argv0) {
     return ArgumentParser(program);
 }
 
+void report_start_failure(const std::exception& error, const Arguments& arguments) {
+    // The data directory exists once SQLite fails, so its database file
+    // can be named; a failure before has its path in its own message.
+    std::optional<std::filesystem::path> database_path;
+    if (dynamic_cast<const SQLite::Exception*>(&error) != nullptr) {
+        try {
+            std::optional<std::filesystem::path> data_dir;
+            if (arguments.data_dir) data_dir = std::filesystem::path(*arguments.data_dir);
+            database_path = get_app_data_dir(data_dir) / DATABASE_FILE_NAME;
+        } catch (const std::exception&) {
+        }
+    }
+    report_startup_failure(error, database_path, arguments.smoke_test);
+}
+
 int run(int argc, char* argv[]) {
     const ArgumentParser parser = build_argument_parser(argc > 0 ? argv[0] : nullptr);
     const ParseOutcome outcome = parser.parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -199,20 +215,23 @@ int run(int argc, char* argv[]) {
         repository = std::make_unique<AppRepository>(data_dir);
         apply_theme(application, QString::fromStdString(repository->get_theme()));
         window = std::make_unique<MainWindow>(*repository);
-    } catch (const std::exception& error) {
-        // The data directory exists once SQLite fails, so its database file
-        // can be named; a failure before has its path in its own message.
-        std::optional<std::filesystem::path> database_path;
-        if (dynamic_cast<const SQLite::Exception*>(&error) != nullptr) {
-            try {
-                std::optional<std::filesystem::path> data_dir;
-                if (arguments.data_dir) data_dir = std::filesystem::path(*arguments.data_dir);
-                database_path = get_app_data_dir(data_dir) / DATABASE_FILE_NAME;
-            } catch (const std::exception&) {
-            }
+    } catch (const std::exception& caught) {
+        // A damaged page met while the window was built: the check of the
+        // file, which runs meanwhile, names the damage.
+        std::exception_ptr damage;
+        const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&caught);
+        if (repository && sqlite != nullptr && (sqlite->getErrorCode() & 0xFF) == SQLITE_CORRUPT &&
+            repository->database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED) ==
+                IntegrityVerdict::State::REFUSED) {
+            damage = repository->database.integrity().refusal();
         }
-        report_startup_failure(error, database_path, arguments.smoke_test);
-        return 1;
+        try {
+            if (damage) std::rethrow_exception(damage);
+            throw;
+        } catch (const std::exception& error) {
+            report_start_failure(error, arguments);
+            return 1;
+        }
     }
     window->show();
     if (arguments.smoke_test) QTimer::singleShot(0, &application, &QCoreApplication::quit);

@@ -1,19 +1,23 @@
 // Renders the main window to PNG files, offscreen: on a fresh store and after
-// a few calculations, every tab (Amazon in FBM and in FBA mode), in the light
-// and the dark theme, at each window size given (default 1160x720 and
+// a few calculations, every tab (Amazon in FBM and in FBA mode, eBay also with
+// its profit chart unfolded), in the light and the dark theme, at each window
+// size given (default 1160x720 and
 // 1920x1080, the latter the client area of a maximised window on a full-HD
 // screen).
 //
 //   render_main_window OUTPUT_DIR [WIDTHxHEIGHT ...]
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,8 +26,9 @@
 #include <memory>
 
 #include "storage/repository.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/channel_tab.h"
-#include "ui/last_input_writer.h"
+#include "ui/pending_setting_writer.h"
 #include "ui/main_window.h"
 #include "ui/returns_box.h"
 #include "ui/tax_settings_bar.h"
@@ -81,7 +86,7 @@ bool render_locked_notice(MainWindow& window, const AppRepository& repository, c
     set_value(window.channel_tab(Channel::EBAY)->sales_gross_input, 31.90);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < LastInputWriter::NOTICE_AFTER_MS + 500) {
+    while (waited.elapsed() < PendingSettingWriter::NOTICE_AFTER_MS + 500) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
@@ -125,6 +130,14 @@ int main(int argc, char* argv[]) {
             fill_examples(*window);
             window->tab_widget->setCurrentIndex(1);
             ok &= render(*window, name("ebay"));
+            // The eBay tab's profit chart unfolded and scrolled into view.
+            CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+            ebay->profit_chart->toggle_button->click();
+            QApplication::processEvents();
+            ebay->result_scroll_area->ensureWidgetVisible(ebay->profit_chart, 0, 0);
+            ok &= render(*window, name("ebay-chart"));
+            ebay->profit_chart->toggle_button->click();
+            ebay->result_scroll_area->verticalScrollBar()->setValue(0);
             window->tab_widget->setCurrentIndex(0);
             ok &= render(*window, name("shop"));
             window->tab_widget->setCurrentIndex(2);

@@ -247,37 +247,94 @@ namespace {
 // file is sound.
 constexpr const char* INTEGRITY_CHECK = "PRAGMA integrity_check(10)";
 
-std::vector<std::string> _integrity_findings(const std::filesystem::path& database_path) {
-    SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
-                                SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+std::string _file_name(const std::filesystem::path& database_path) {
+    return reinterpret_cast<const char*>(database_path.u8string().c_str());
+}
+
+// Tells the watcher of a connection for as long as the guard lives; declared
+// after the connection, so the watcher hears of it before it closes.
+class Watched {
+public:
+    Watched(CheckConnectionWatcher* watcher, SQLite::Database& connection)
+        : watcher_(watcher), connection_(connection.getHandle()) {
+        if (watcher_ != nullptr) watcher_->opened(connection_);
+    }
+    ~Watched() {
+        if (watcher_ != nullptr) watcher_->closing(connection_);
+    }
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+
+private:
+    CheckConnectionWatcher* watcher_;
+    sqlite3* connection_;
+};
+
+std::vector<std::string> _integrity_findings(const std::filesystem::path& database_path,
+                                             CheckConnectionWatcher* watcher) {
+    SQLite::Database connection(_file_name(database_path), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+    const Watched watched(watcher, connection);
     SQLite::Statement check(connection, INTEGRITY_CHECK);
     std::vector<std::string> findings;
     while (check.executeStep()) findings.push_back(check.getColumn(0).getString());
     return findings;
 }
 
+// The journal of a commit that never finished: its rollback restores the
+// last committed state. Any read on a writable connection does it.
+void _roll_back_unfinished_commit(const std::filesystem::path& database_path,
+                                  CheckConnectionWatcher* watcher) {
+    SQLite::Database connection(_file_name(database_path), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
+    const Watched watched(watcher, connection);
+    connection.execAndGet("SELECT count(*) FROM sqlite_schema");
+}
+
+bool _is_corrupt(const SQLite::Exception& error) { return (error.getErrorCode() & 0xFF) == SQLITE_CORRUPT; }
+
+// Whether the file holds the four tables with every column this version
+// writes and the history index, read on a read-only connection (which
+// changes nothing). Rolls an unfinished commit back first.
+bool _schema_complete(const std::filesystem::path& database_path) {
+    const auto read = [&] {
+        SQLite::Database connection(_file_name(database_path), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+        std::set<std::string, std::less<>> objects;
+        SQLite::Statement query(connection, "SELECT name FROM sqlite_schema WHERE type IN ('table', 'index')");
+        while (query.executeStep()) objects.insert(query.getColumn(0).getString());
+        for (const char* name : {"settings", "presets", "calculations", "calculations_by_time", "articles"}) {
+            if (!objects.contains(std::string_view(name))) return false;
+        }
+        const auto has_all = [&](const std::string& table, const auto& upgrades) {
+            const auto existing = _column_names(connection, table);
+            for (const auto& upgrade : upgrades) {
+                if (!existing.contains(std::string_view(upgrade.first))) return false;
+            }
+            return true;
+        };
+        return has_all("presets", PRESET_UPGRADES) && has_all("calculations", CALCULATION_UPGRADES);
+    };
+    try {
+        return read();
+    } catch (const SQLite::Exception& error) {
+        if (error.getExtendedErrorCode() != SQLITE_READONLY_ROLLBACK) throw;
+    }
+    _roll_back_unfinished_commit(database_path, nullptr);
+    return read();
+}
+
 }  // namespace
 
-void check_database_file(const std::filesystem::path& database_path) {
+void check_database_file(const std::filesystem::path& database_path, CheckConnectionWatcher* watcher) {
     require_plain_database_files(database_path);
     std::error_code status_error;
     if (!std::filesystem::exists(database_path, status_error)) return;
     std::vector<std::string> findings;
     try {
-        findings = _integrity_findings(database_path);
+        findings = _integrity_findings(database_path, watcher);
     } catch (const SQLite::Exception& error) {
-        if ((error.getErrorCode() & 0xFF) == SQLITE_CORRUPT) {
-            throw DamagedDatabaseError(database_path, error.what());
-        }
+        if (_is_corrupt(error)) throw DamagedDatabaseError(database_path, error.what());
         if (error.getExtendedErrorCode() != SQLITE_READONLY_ROLLBACK) throw;
-        // The journal of a commit that never finished: its rollback restores
-        // the last committed state. Any read on a writable connection does it.
-        {
-            SQLite::Database connection(reinterpret_cast<const char*>(database_path.u8string().c_str()),
-                                        SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
-            connection.execAndGet("SELECT count(*) FROM sqlite_schema");
-        }
-        findings = _integrity_findings(database_path);
+        _roll_back_unfinished_commit(database_path, watcher);
+        findings = _integrity_findings(database_path, watcher);
     }
     if (findings.size() == 1 && findings.front() == "ok") return;
     std::string joined;
@@ -311,11 +368,43 @@ SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
     return connection;
 }
 
-// Creates missing tables, appends the columns that files of older versions
-// lack and adds the index of the history order when it is missing. Every statement commits on its own, so an interrupted upgrade keeps
-// what it added and the next start adds the rest.
 void DatabaseManager::_initialize() {
+    // A pipe in the file's place would block the first read for good.
+    require_plain_database_files(database_path);
+    std::error_code status_error;
+    if (!std::filesystem::exists(database_path, status_error)) {
+        // A new file: nothing in it to check.
+        _create_or_upgrade();
+        integrity_ = std::make_shared<IntegrityVerdict>();
+        return;
+    }
+    bool complete = false;
+    try {
+        complete = _schema_complete(database_path);
+    } catch (const SQLite::Exception& error) {
+        if (!_is_corrupt(error)) throw;
+        // The schema itself is damaged: the full check names the findings.
+        check_database_file(database_path);
+        throw;
+    }
+    if (complete) {
+        // Nothing to write now: the check runs on a worker thread while the
+        // program starts, and every write waits for its verdict.
+        integrity_ = std::make_shared<IntegrityVerdict>(database_path);
+        return;
+    }
+    // A file about to be upgraded is checked first, on the start path (once
+    // per version that adds to the schema).
     check_database_file(database_path);
+    _create_or_upgrade();
+    integrity_ = std::make_shared<IntegrityVerdict>();
+}
+
+// Creates missing tables, appends the columns that files of older versions
+// lack and adds the index of the history order when it is missing. Every
+// statement commits on its own, so an interrupted upgrade keeps what it added
+// and the next start adds the rest.
+void DatabaseManager::_create_or_upgrade() {
     SQLite::Database connection = connect();
     connection.exec(CREATE_SETTINGS);
     connection.exec(CREATE_PRESETS);

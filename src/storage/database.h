@@ -11,9 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "storage/integrity_verdict.h"
+
+struct sqlite3;
 
 namespace gewinnrechner {
 
@@ -56,6 +61,15 @@ public:
     const std::filesystem::path database_path;
 };
 
+// Told of every connection a check opens, right after opening and before it
+// is closed, so that a check on a worker thread can be stopped.
+class CheckConnectionWatcher {
+public:
+    virtual ~CheckConnectionWatcher() = default;
+    virtual void opened(sqlite3* connection) = 0;
+    virtual void closing(sqlite3* connection) = 0;
+};
+
 // Checks an existing database file with SQLite's integrity check on a
 // read-only connection, before anything writes to it; a missing file passes.
 // Anything but a regular file at the database path or a companion path (a
@@ -65,13 +79,18 @@ public:
 // "database is locked", ...). Only when a process died in the middle of a
 // commit and left its journal behind does a read-write connection first roll
 // that commit back, as every SQLite connection would; then the check runs.
-void check_database_file(const std::filesystem::path& database_path);
+void check_database_file(const std::filesystem::path& database_path,
+                         CheckConnectionWatcher* watcher = nullptr);
 
 class DatabaseManager {
 public:
-    // Resolves and creates the data directory (get_app_data_dir), checks an
-    // existing file (check_database_file; a damaged file is left untouched and
-    // fails with DamagedDatabaseError), then creates or upgrades the schema.
+    // Resolves and creates the data directory (get_app_data_dir) and rolls
+    // back the unfinished commit of a process that died (as any connection
+    // would). A new file gets the schema. An existing file that needs an
+    // upgrade is checked first (check_database_file; a damaged file is left
+    // untouched and fails with DamagedDatabaseError), then upgraded; a file
+    // that needs nothing is checked on a worker thread meanwhile
+    // (integrity()), and every write of the store waits for that verdict.
     // Errors pass unchanged:
     // std::filesystem::filesystem_error for the directory, SQLite::Exception
     // for the file ("file is not a database", "database is locked", ...).
@@ -88,8 +107,15 @@ public:
     // the window.
     SQLite::Database connect(int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
 
+    // The verdict on the file's integrity, which every write waits for.
+    const IntegrityVerdict& integrity() const { return *integrity_; }
+
 private:
     void _initialize();
+    // Creates missing tables, columns and the history index.
+    void _create_or_upgrade();
+
+    std::shared_ptr<IntegrityVerdict> integrity_;
 };
 
 }  // namespace gewinnrechner

@@ -3,10 +3,12 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -84,11 +86,14 @@ void _append_fee_and_mode_columns(std::vector<Column>& columns, const Record& re
     });
 }
 
-// Runs `body` on a fresh connection inside one transaction and commits it. The
+// Runs `body` on a fresh connection inside one transaction and commits it.
+// First the file's integrity verdict: the write waits for it as long as it
+// would wait for a lock, and a file found damaged is not touched. The
 // transaction takes the write lock at its start, waiting up to the busy
 // timeout for other connections; on any error it is rolled back.
 template <class Body>
 auto _write(const DatabaseManager& database, Body&& body, int busy_timeout_ms = BUSY_TIMEOUT_MS) {
+    database.integrity().require_sound(std::chrono::milliseconds(busy_timeout_ms));
     SQLite::Database connection = database.connect(busy_timeout_ms);
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     if constexpr (std::is_void_v<decltype(body(connection))>) {
@@ -249,21 +254,36 @@ constexpr std::size_t EXPORT_BUFFER_BYTES = 64 * 1024;
 // Construction and settings
 
 AppRepository::AppRepository(const std::optional<std::filesystem::path>& base_dir) : database(base_dir) {
-    _seed_defaults();
+    try {
+        _seed_defaults();
+    } catch (const SQLite::Exception& error) {
+        if ((error.getErrorCode() & 0xFF) != SQLITE_CORRUPT) throw;
+        // A damaged page on the way: the file's check names the damage.
+        database.integrity().require_sound(IntegrityVerdict::UNTIL_DECIDED);
+        throw;
+    }
 }
 
 void AppRepository::_seed_defaults() const {
     // A stored empty text counts as present and is kept.
-    if (!get_setting(std::string(DEFAULT_VAT_RATE_KEY))) {
-        set_default_vat_rate(Decimal::parse(DEFAULT_VAT_RATE_TEXT));
-    }
-    if (!get_setting(std::string(THEME_KEY))) set_theme(std::string(DEFAULT_THEME));
-    if (!get_setting(std::string(TAX_STATUS_KEY))) set_tax_status(TaxStatus::STANDARD);
-    if (!get_setting(std::string(FEE_VAT_RATE_KEY))) {
-        set_fee_vat_rate(Decimal::parse(DEFAULT_FEE_VAT_RATE_TEXT));
-    }
+    const bool vat_rate_missing = !get_setting(std::string(DEFAULT_VAT_RATE_KEY));
+    const bool theme_missing = !get_setting(std::string(THEME_KEY));
+    const bool tax_status_missing = !get_setting(std::string(TAX_STATUS_KEY));
+    const bool fee_vat_rate_missing = !get_setting(std::string(FEE_VAT_RATE_KEY));
     // Any row counts, also one that cannot be read: reading never rewrites it.
-    if (_has_presets()) return;
+    const bool presets_missing = !_has_presets();
+    if (!vat_rate_missing && !theme_missing && !tax_status_missing && !fee_vat_rate_missing &&
+        !presets_missing) {
+        return;
+    }
+    // The defaults are written before the window opens, so they wait for the
+    // file's verdict however long the check takes.
+    database.integrity().require_sound(IntegrityVerdict::UNTIL_DECIDED);
+    if (vat_rate_missing) set_default_vat_rate(Decimal::parse(DEFAULT_VAT_RATE_TEXT));
+    if (theme_missing) set_theme(std::string(DEFAULT_THEME));
+    if (tax_status_missing) set_tax_status(TaxStatus::STANDARD);
+    if (fee_vat_rate_missing) set_fee_vat_rate(Decimal::parse(DEFAULT_FEE_VAT_RATE_TEXT));
+    if (!presets_missing) return;
     // The zero fields keep the record's zero without places ("0" when stored).
     save_preset(Preset{
         .name = "Shop-Standard",
@@ -301,6 +321,8 @@ std::string AppRepository::_last_input_setting_key(Channel channel) {
     return "last_input_" + std::string(enum_text(channel));
 }
 
+std::string AppRepository::last_input_key(Channel channel) { return _last_input_setting_key(channel); }
+
 std::optional<std::string> AppRepository::get_setting(const std::string& key,
                                                       const std::optional<std::string>& default_value) const {
     SQLite::Database connection = database.connect();
@@ -310,8 +332,8 @@ std::optional<std::string> AppRepository::get_setting(const std::string& key,
     return query.getColumn(0).getString();
 }
 
-void AppRepository::set_setting(const std::string& key, const std::string& value) const {
-    _upsert_setting(key, value, BUSY_TIMEOUT_MS);
+void AppRepository::set_setting(const std::string& key, const std::string& value, int busy_timeout_ms) const {
+    _upsert_setting(key, value, busy_timeout_ms);
 }
 
 void AppRepository::_upsert_setting(const std::string& key, const std::string& value,

@@ -6,7 +6,11 @@
 //
 // Every operation opens its own connection and closes it before returning;
 // reads run without a transaction, every write is one committed transaction,
-// rolled back when it fails. Nothing is kept in memory between calls.
+// rolled back when it fails. Nothing is kept in memory between calls. Every
+// write first waits for the file's integrity verdict (database.integrity()),
+// as long as it would wait for a lock: a file found damaged fails every write
+// with DamagedDatabaseError and stays as it is; a check still running fails
+// the write with IntegrityCheckPendingError, which carries SQLite's busy code.
 //
 // Errors pass unchanged: SQLite::Exception with SQLite's own message
 // ("database is locked", "disk I/O error", ...), std::filesystem::filesystem_error
@@ -52,8 +56,11 @@ public:
     // The stored value, or `default_value` when the key has no row.
     std::optional<std::string> get_setting(const std::string& key,
                                            const std::optional<std::string>& default_value = std::nullopt) const;
-    // Inserts or replaces the value of the key.
-    void set_setting(const std::string& key, const std::string& value) const;
+    // Inserts or replaces the value of the key, waiting at most
+    // `busy_timeout_ms` for the file's verdict and for a lock of another
+    // connection.
+    void set_setting(const std::string& key, const std::string& value,
+                     int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
 
     // 19.00 when nothing (or the empty text) is stored. Stored text that is
     // no decimal number throws InvalidOperation, or, when `unreadable` is
@@ -79,6 +86,8 @@ public:
     // `busy_timeout_ms` for a lock of another connection (then "database is
     // locked").
     void save_last_input(const CalculationInput& input, int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
+    // The settings key under which a channel's last input is stored.
+    static std::string last_input_key(Channel channel);
     // The channel's last input with defaults for missing members; absent when
     // none is stored or the stored document is unusable.
     std::optional<CalculationInput> load_last_input(Channel channel) const;

@@ -73,6 +73,8 @@ public:
 
     // The target price goal of the channel's tab, once one was stored or chosen.
     std::optional<TargetGoal> goal;
+    // Whether the tab's profit chart is folded, once stored or chosen.
+    std::optional<bool> chart_collapsed;
 
 signals:
     void changed(gewinnrechner::Channel channel, const gewinnrechner::CalculationInput& input,

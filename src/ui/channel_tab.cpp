@@ -23,14 +23,17 @@
 #include "domain/formatting.h"
 #include "ui/amount_spin_box.h"
 #include "ui/channel_state.h"
+#include "ui/choice_tips.h"
 #include "ui/dialogs.h"
 #include "ui/display_text.h"
 #include "ui/channel_rows.h"
 #include "ui/form_values.h"
 #include "ui/form_widgets.h"
+#include "ui/load_undo.h"
 #include "ui/returns_box.h"
 #include "ui/wheel_guard.h"
 #include "ui/tab_layout.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/target_price_box.h"
 
 namespace gewinnrechner {
@@ -65,9 +68,33 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     _connect_signals();
     _show_hint(START_HINT);
     _recalculate();
+    load_undo = new LoadUndo(
+        this, validation_label, [this](const CalculationInput& input) { _restore_input_with_tax(input); },
+        [this](const std::string& key) {
+            for (const RowSpec& row : EBAY_ADVANCED_ROWS) {
+                if (key == row.key) return QString::fromUtf8(row.caption);
+            }
+            const auto row = input_rows.find(key);
+            if (row != input_rows.end()) return row->second.first->text();
+            return returns_and_tax_caption(key);
+        });
+    // Any later change of the inputs ends the offer.
+    connect(this, &CalculationTab::calculation_updated, load_undo, &LoadUndo::drop);
 }
 
 CalculationTab::~CalculationTab() = default;
+
+QString CalculationTab::returns_and_tax_caption(const std::string& key) {
+    static const std::map<std::string, QString> captions{
+        {"return_rate_percent", QStringLiteral("Retourenquote")},
+        {"unsellable_return_percent", QStringLiteral("Unverkäuflicher Anteil")},
+        {"return_cost", QStringLiteral("Kosten je Retoure")},
+        {"tax_status", QStringLiteral("Besteuerung")},
+        {"fee_vat_rate_percent", QStringLiteral("USt auf Gebühren")},
+    };
+    const auto found = captions.find(key);
+    return found != captions.end() ? found->second : QString::fromStdString(key);
+}
 
 Channel CalculationTab::channel() const { return _channel; }
 
@@ -113,6 +140,8 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     amazon_fulfillment_mode_combo = make_choice(this, AMAZON_FULFILLMENT_MODE_LABELS);
     amazon_fee_basis_mode_combo = make_choice(this, AMAZON_FEE_BASIS_MODE_LABELS);
     amazon_profit_mode_combo = make_choice(this, AMAZON_PROFIT_MODE_LABELS);
+    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) add_profit_mode_tips(combo);
+    add_fee_basis_tips(amazon_fee_basis_mode_combo);
 
     ebay_advanced_input_button =
         make_button(this, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
@@ -150,6 +179,7 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     validation_label->setWordWrap(true);
     target_price_box = new TargetPriceBox(_calculator, this);
     returns_box = new ReturnsBox(this);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, this);
 }
 
 void CalculationTab::_create_result_labels() {
@@ -333,20 +363,19 @@ void CalculationTab::_build_result_column(QWidget* column) {
 
 QGroupBox* CalculationTab::_build_result_group() {
     result_group = new QGroupBox(QStringLiteral("Ergebnis"));
-    result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(result_group);
-    layout->setContentsMargins(14, 16, 14, 10);
-    // The same gap as between the cards.
-    layout->setSpacing(SUMMARY_CARD_SPACING);
+    layout->setContentsMargins(14, 12, 14, 8);
+    layout->setSpacing(8);
     layout->addWidget(_build_summary_panel());
     layout->addWidget(target_price_box);
 
     auto* details = new QWidget;
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
-    // Close rows: the shop's sixteen results fit a full-HD window unscrolled
-    // below the cards and the "Zielpreis" box.
-    result_form->setVerticalSpacing(4);
+    // Close rows: the shop's nineteen results with returns fit a full-HD
+    // window unscrolled below the cards and the "Zielpreis" box.
+    result_form->setVerticalSpacing(2);
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -359,6 +388,7 @@ QGroupBox* CalculationTab::_build_result_group() {
                  result_labels.at(row.key));
     }
     layout->addWidget(details);
+    layout->addWidget(profit_chart);
     return result_group;
 }
 
@@ -368,7 +398,18 @@ QWidget* CalculationTab::_build_summary_panel() {
         auto* caption = new QLabel(summary_caption(_channel, key));
         summary_captions.emplace(key, caption);
         QFrame* card = make_summary_card(caption, summary_labels.at(key));
-        if (std::string_view(key) == "profit_eur") card->layout()->addWidget(expected_profit_summary);
+        if (std::string_view(key) == "profit_eur") {
+            // The expected profit beside the plain one, on the caption's line,
+            // so that the card keeps its height and width.
+            auto* card_layout = static_cast<QVBoxLayout*>(card->layout());
+            card_layout->removeWidget(caption);
+            auto* line = new QHBoxLayout;
+            line->setSpacing(8);
+            line->addWidget(caption);
+            line->addStretch(1);
+            line->addWidget(expected_profit_summary);
+            card_layout->insertLayout(0, line);
+        }
         panel->add_card(card);
     }
     return panel;
@@ -535,6 +576,7 @@ void CalculationTab::_recalculate() {
         _set_row_visibility(result_rows, key, !input.return_rate_percent.is_zero());
     }
     target_price_box->set_input(input);
+    profit_chart->set_input(input);
 
     const CalculationOutcome outcome = calculate_outcome(_calculator, input);
     _current_result.reset();
@@ -722,7 +764,15 @@ void CalculationTab::_handle_load_preset() {
         _show_error(QStringLiteral("Bitte ein vorhandenes Preset auswählen."));
         return;
     }
-    _apply_preset_values(*preset);
+    _load_with_undo(QStringLiteral("Preset '%1'").arg(display_text(preset->name)),
+                    [&] { _apply_preset_values(*preset); });
+}
+
+void CalculationTab::_load_with_undo(const QString& what, const std::function<void()>& load) {
+    const CalculationInput before = current_calculation_input();
+    const std::optional<CalculationResult> result_before = _current_result;
+    load();
+    load_undo->offer(what, before, result_before, current_calculation_input(), _current_result);
 }
 
 std::vector<QSignalBlocker> CalculationTab::_block_value_signals(
@@ -869,8 +919,18 @@ void CalculationTab::restore_calculation_input(const CalculationInput& calculati
 }
 
 void CalculationTab::load_saved_calculation(const SavedCalculation& saved) {
-    const CalculationInput& input = saved.calculation_input;
-    _loaded_tax = TaxChoice{input.tax_status, input.fee_vat_rate_percent};
+    _load_with_undo(QStringLiteral("Gespeicherte Berechnung"),
+                    [&] { _restore_input_with_tax(saved.calculation_input); });
+}
+
+void CalculationTab::_restore_input_with_tax(const CalculationInput& input) {
+    // The tab calculates with the input's own tax settings while they differ
+    // from the window's, until the window's settings next change.
+    if (input.tax_status == _window_tax.status && input.fee_vat_rate_percent == _window_tax.fee_vat_rate) {
+        _loaded_tax.reset();
+    } else {
+        _loaded_tax = TaxChoice{input.tax_status, input.fee_vat_rate_percent};
+    }
     _update_tax_controls();
     restore_calculation_input(input);
 }
@@ -919,7 +979,9 @@ void CalculationTab::_update_tax_controls() {
                        : QString();
     for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) {
         combo->setEnabled(!small_business);
-        combo->setToolTip(equal_views);
+        // A standard seller sees the tip of the chosen view again.
+        combo->setToolTip(small_business ? equal_views
+                                         : combo->itemData(combo->currentIndex(), Qt::ToolTipRole).toString());
     }
     for (const char* key : SMALL_BUSINESS_RESULT_KEYS) {
         _set_row_visibility(result_rows, key, small_business);

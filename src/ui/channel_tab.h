@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -34,7 +35,9 @@ class QScrollArea;
 namespace gewinnrechner {
 
 class ReturnsBox;
+class LoadUndo;
 class TargetPriceBox;
+class ChannelProfitChart;
 
 // Row key -> (caption, field).
 using RowStore = std::map<std::string, std::pair<QLabel*, QWidget*>>;
@@ -123,6 +126,11 @@ public:
     // Beside the plain profit on the "Gewinn" card: the expected profit,
     // shown while a return rate is entered.
     QLabel* expected_profit_summary = nullptr;
+    // Below the box and the result rows: the channel's profit over its sales
+    // price, foldable.
+    ChannelProfitChart* profit_chart = nullptr;
+    // The way back from a taken-over preset or saved calculation.
+    LoadUndo* load_undo = nullptr;
 
     // Result values by key (36 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;
@@ -180,6 +188,11 @@ private:
     // Captions, the VAT field, the profit views and the VAT rows as the
     // tax status asks.
     void _update_tax_controls();
+    // Restores an input with its own tax settings (a saved calculation, or
+    // the inputs from before a load).
+    void _restore_input_with_tax(const CalculationInput& input);
+    // How the message line names a field outside the input rows.
+    static QString returns_and_tax_caption(const std::string& key);
     void _update_ebay_section_state();
     ProfitMode _selected_ebay_profit_mode() const;
     AmazonFulfillmentMode _selected_amazon_fulfillment_mode() const;
@@ -208,6 +221,8 @@ private:
     void _handle_save_preset();
     void _handle_delete_preset();
     void _handle_default_vat();
+    // Runs `load`, then offers to go back to the inputs from before it.
+    void _load_with_undo(const QString& what, const std::function<void()>& load);
 
     const Channel _channel;
     const ProfitCalculator& _calculator;

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "domain/formatting.h"
+#include "domain/profit_curve.h"
+#include "ui/profit_chart.h"
 
 namespace gewinnrechner {
 
@@ -51,7 +53,7 @@ ComparisonTab::ComparisonTab(QWidget* parent)
       info_label(new QLabel(this)),
       goal_caption(new QLabel(QStringLiteral("Gemeinsames Ziel für den Zielpreis"), this)),
       goal_editor(new TargetGoalEditor(this)),
-      table(new QTableWidget(this)) {
+      table(new QTableWidget) {
     for (const Channel channel : enum_members<Channel>()) {
         _values.emplace(channel, ComparisonValue{std::nullopt, std::nullopt});
         _targets.emplace(channel, std::nullopt);
@@ -67,6 +69,16 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     info_label->setWordWrap(true);
     info_label->setObjectName(QStringLiteral("sectionHint"));
 
+    auto* goal_row = new QHBoxLayout;
+    goal_row->addWidget(goal_caption);
+    goal_row->addWidget(goal_editor, 1);
+    goal_row->addStretch(1);
+
+    layout->addWidget(info_label);
+    layout->addLayout(goal_row);
+    profit_chart = new ProfitChart(_calculator, QStringLiteral("vergleich"), true, this);
+    make_column_with_chart(layout, table, profit_chart);
+    // The table is set up in its place, so that its headers are polished once.
     table->setRowCount(ROW_COUNT);
     table->setColumnCount(4);
     QStringList headers{QStringLiteral("Kennzahl")};
@@ -85,15 +97,6 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     for (int column = 1; column < 4; ++column) {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-
-    auto* goal_row = new QHBoxLayout;
-    goal_row->addWidget(goal_caption);
-    goal_row->addWidget(goal_editor, 1);
-    goal_row->addStretch(1);
-
-    layout->addWidget(info_label);
-    layout->addLayout(goal_row);
-    layout->addWidget(table);
 
     connect(goal_editor, &TargetGoalEditor::goal_changed, this, [this](const TargetGoal& goal) {
         for (const Channel channel : enum_members<Channel>()) _solve_target_prices(channel);
@@ -168,6 +171,18 @@ void ComparisonTab::_render() {
             table->setItem(METRIC_COUNT + row, column, item);
         }
     }
+    // The chart: a line for each channel that reported an input, marked at
+    // the table's target and break-even prices.
+    std::vector<ProfitChartLine> lines;
+    for (const Channel channel : enum_members<Channel>()) {
+        const auto& input = _values.at(channel).calculation_input;
+        const auto& target = _targets.at(channel);
+        if (input && target) {
+            lines.push_back(
+                {channel, *input, curve_marker_prices(*input, target->second, target->first)});
+        }
+    }
+    profit_chart->set_lines(std::move(lines));
 }
 
 std::array<QString, ComparisonTab::METRIC_COUNT> ComparisonTab::_build_values(

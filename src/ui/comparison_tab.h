@@ -24,6 +24,8 @@ class QTableWidget;
 
 namespace gewinnrechner {
 
+class ProfitChart;
+
 // What one channel last reported: its inputs and, when they gave a valid
 // calculation, the result.
 struct ComparisonValue {
@@ -58,6 +60,8 @@ public:
     QLabel* goal_caption;
     TargetGoalEditor* goal_editor;
     QTableWidget* table;
+    // Below the table: the profit of each channel over its sales price.
+    ProfitChart* profit_chart = nullptr;
 
 signals:
     void goal_changed(const gewinnrechner::TargetGoal& goal);

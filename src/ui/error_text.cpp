@@ -11,6 +11,7 @@
 #include "domain/models.h"
 #include "storage/database.h"
 #include "storage/database_files.h"
+#include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 #include "ui/display_text.h"
 
@@ -177,6 +178,11 @@ QString file_system_explanation(const std::error_code& code) {
 QString error_explanation(const std::exception& error) {
     if (const auto* not_plain = dynamic_cast<const NotAPlainFileError*>(&error)) {
         return not_a_plain_file_explanation(*not_plain);
+    }
+    if (dynamic_cast<const IntegrityCheckPendingError*>(&error) != nullptr) {
+        return QStringLiteral(
+            "Gewinnrechner prüft die Datenbank noch; bei vielen gespeicherten Berechnungen dauert das "
+            "einige Sekunden. Bis dahin wird nichts gespeichert. Versuchen Sie es gleich noch einmal.");
     }
     if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error)) {
         const int code = sqlite->getErrorCode();

@@ -21,6 +21,8 @@ namespace gewinnrechner {
 namespace {
 
 constexpr int COLUMN_COUNT = 7;
+// Sales total, total cost, profit and margin.
+constexpr int FIRST_AMOUNT_COLUMN = 3;
 
 // 05.03.2026 09:05
 QString _format_created_at(const LocalDateTime& time) {
@@ -39,7 +41,7 @@ std::array<QString, COLUMN_COUNT> _row_texts(const SavedCalculation& saved) {
     const std::string_view channel = CHANNEL_LABELS[input.channel];
     return {
         _format_created_at(saved.created_at),
-        input.product_name.empty() ? QStringLiteral("-") : display_text(input.product_name),
+        display_text(input.product_name),
         QString::fromUtf8(channel.data(), static_cast<qsizetype>(channel.size())),
         QString::fromStdString(format_currency(result.sales_gross_total)),
         QString::fromStdString(format_currency(result.total_cost)),
@@ -119,6 +121,9 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the table for the buttons; the arrow keys walk
+    // its rows.
+    table->setTabKeyNavigation(false);
     QHeaderView* header = table->horizontalHeader();
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         header->setSectionResizeMode(column, column == 1 ? QHeaderView::Stretch
@@ -167,7 +172,10 @@ void HistoryPanel::set_calculations(const std::vector<SavedCalculation>& calcula
         const SavedCalculation& saved = _calculations[static_cast<std::size_t>(row)];
         const std::array<QString, COLUMN_COUNT> texts = _row_texts(saved);
         for (int column = 0; column < COLUMN_COUNT; ++column) {
-            table->setItem(row, column, new QTableWidgetItem(texts[column]));
+            auto* item = new QTableWidgetItem(texts[column]);
+            // Amounts line up at their decimal comma.
+            if (column >= FIRST_AMOUNT_COLUMN) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(row, column, item);
         }
         if (selected_id && !selected_row && saved.calculation_id == selected_id) selected_row = row;
     }

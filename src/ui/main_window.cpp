@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,20 +21,27 @@
 #include <exception>
 
 #include "domain/formatting.h"
+#include "storage/article_store.h"
+#include "ui/article_import_dialog.h"
+#include "ui/article_tab.h"
 #include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
 #include "ui/channel_state.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/dialogs.h"
 #include "ui/display_text.h"
 #include "ui/error_text.h"
 #include "ui/history_panel.h"
-#include "ui/last_input_writer.h"
+#include "ui/close_guard.h"
+#include "ui/pending_setting_writer.h"
 #include "ui/stored_data_notice.h"
+#include "ui/profit_chart.h"
 #include "ui/tax_settings_bar.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
+#include "ui/verdict_watcher.h"
 #include "ui/wheel_guard.h"
 #include "ui/window_geometry.h"
 
@@ -53,6 +62,7 @@ QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel
 // The tab widget holds the channels in their order, then the comparison.
 constexpr auto CHANNELS = enum_members<Channel>();
 constexpr int COMPARISON_PAGE = static_cast<int>(CHANNELS.size());
+constexpr int ARTICLE_PAGE = COMPARISON_PAGE + 1;
 
 int page_index(Channel channel) {
     for (std::size_t index = 0; index < CHANNELS.size(); ++index) {
@@ -84,6 +94,29 @@ QString csv_export_path(QWidget* parent, const QString& chosen) {
 std::string target_goal_key(Channel channel) { return "target_goal_" + std::string(enum_text(channel)); }
 const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
 
+// The folder of the last CSV export.
+const std::string LAST_EXPORT_DIR_KEY = "last_export_dir";
+
+// Where the export dialog opens: the folder of the last export while it
+// exists, else the user's documents folder, else the home folder; never the
+// program's own data folder.
+QString export_start_dir(const AppRepository& repository) {
+    const QString data_dir = QDir(native_path(repository.database.base_dir)).absolutePath();
+    const auto usable = [&](const QString& dir) {
+        return !dir.isEmpty() && QFileInfo(dir).isDir() && QDir(dir).absolutePath() != data_dir;
+    };
+    std::optional<std::string> last;
+    try {
+        last = repository.get_setting(LAST_EXPORT_DIR_KEY);
+    } catch (const std::exception&) {
+        // An unreadable setting only costs the remembered folder.
+    }
+    if (last && usable(QString::fromStdString(*last))) return QString::fromStdString(*last);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (usable(documents)) return documents;
+    return QDir::homePath();
+}
+
 // The settings by the names the notice of unreadable settings gives them.
 const QString DEFAULT_VAT_SETTING = QStringLiteral("Standard-Umsatzsteuer");
 const QString THEME_SETTING = QStringLiteral("Thema");
@@ -100,6 +133,11 @@ QString target_goal_setting_name(const std::string& key) {
     return QStringLiteral("Gemeinsames Ziel für den Zielpreis");
 }
 
+// Settings key of a channel tab's folded profit chart: "true" or "false".
+std::string profit_chart_collapsed_key(Channel channel) {
+    return "profit_chart_collapsed_" + std::string(enum_text(channel));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
@@ -109,23 +147,23 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // The sheet is in place before any widget is made, so that each widget
     // is polished once, when it is first shown, and never again for it.
     _apply_window_style();
+    // The notice of unreadable stored data is there before anything is read.
+    stored_data_notice = new StoredDataNotice();
+    statusBar()->addPermanentWidget(stored_data_notice);
 
     // The containers come first, so that every widget is made in its place:
     // a widget moved after it was polished is polished once more. The
     // toolbar leads, so that the theme choice is first in the focus chain.
-    // The notice exists before the toolbar, which reports an unreadable theme to it.
-    stored_data_notice = new StoredDataNotice();
     _build_toolbar();
     _build_layout();
     tab_widget->setDocumentMode(true);
     // In document mode the tab bar draws a base line of its own across the
     // window, a stray bright stroke in the dark look; the pane has its border.
     tab_widget->tabBar()->setDrawBase(false);
-    last_input_writer = new LastInputWriter(repository, this);
-    statusBar()->addPermanentWidget(stored_data_notice);
+    pending_writer = new PendingSettingWriter(repository, this);
 
     _build_tabs();
-    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, repository);
+    geometry_keeper = new WindowGeometryKeeper(*this, *splitter, *pending_writer);
     _connect_signals();
     _load_initial_data();
     // Only the page in view is built now; each other one when it is first
@@ -133,6 +171,8 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     _build_page(tab_widget->currentIndex());
     connect(tab_widget, &QTabWidget::currentChanged, this, [this](int index) { _build_page(index); });
     _persist_last_inputs_enabled = true;
+    verdict_watcher = new VerdictWatcher(repository.database, this);
+    connect(verdict_watcher, &VerdictWatcher::writes_refused, this, &MainWindow::_handle_writes_refused);
     press_focused_buttons_on_return(this);
     statusBar()->showMessage(QStringLiteral("Datenbank: ") + native_path(repository.database.database_path),
                              8000);
@@ -179,11 +219,13 @@ void MainWindow::_build_tabs() {
     }
     _read_tax_settings();
     tab_widget->addTab(new QWidget(), QStringLiteral("Vergleich"));
+    tab_widget->addTab(new QWidget(), QStringLiteral("Artikel"));
 }
 
 QWidget* MainWindow::_build_page(int index) {
-    if (index < 0 || index > COMPARISON_PAGE) return nullptr;
+    if (index < 0 || index > ARTICLE_PAGE) return nullptr;
     if (index == COMPARISON_PAGE) return comparison();
+    if (index == ARTICLE_PAGE) return articles();
     return channel_tab(CHANNELS[static_cast<std::size_t>(index)]);
 }
 
@@ -196,6 +238,12 @@ CalculationTab* MainWindow::channel_tab(Channel channel) {
 
 ComparisonTab* MainWindow::comparison() {
     return comparison_tab != nullptr ? comparison_tab : _build_comparison_tab();
+}
+
+MainWindow::~MainWindow() = default;
+
+ArticleTab* MainWindow::articles() {
+    return article_tab != nullptr ? article_tab : _build_article_tab();
 }
 
 QWidget* MainWindow::_page_parent() const {
@@ -245,10 +293,30 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
     connect(tab, &CalculationTab::target_goal_changed, this,
             [this, state](Channel changed, const TargetGoal& goal) {
                 state->goal = goal;
-                _handle_target_goal_changed(target_goal_key(changed), goal);
+                _handle_target_goal_changed(
+                    target_goal_key(changed), goal,
+                    QStringLiteral("das Zielpreis-Ziel für %1").arg(channel_label(changed)));
             });
+    if (state->chart_collapsed) tab->profit_chart->set_collapsed(*state->chart_collapsed);
+    // The folded chart is kept like the goal, never waiting for a locked
+    // database; a saved image is confirmed in the status bar.
+    connect(tab->profit_chart, &ChannelProfitChart::collapsed_changed, this,
+            [this, state, channel](bool collapsed) {
+                state->chart_collapsed = collapsed;
+                pending_writer->store_setting(
+                    profit_chart_collapsed_key(channel), collapsed ? "true" : "false",
+                    QStringLiteral("die Diagrammansicht für %1").arg(channel_label(channel)));
+            });
+    _connect_chart_image(tab->profit_chart->chart);
     _replace_page(page_index(channel), tab);
     return tab;
+}
+
+void MainWindow::_connect_chart_image(ProfitChart* chart) {
+    connect(chart, &ProfitChart::image_saved, this, [this](const QString& path) {
+        statusBar()->showMessage(
+            QStringLiteral("Diagramm gespeichert: %1.").arg(QDir::toNativeSeparators(path)), 8000);
+    });
 }
 
 ComparisonTab* MainWindow::_build_comparison_tab() {
@@ -261,10 +329,159 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
     comparison_tab = tab;
     connect(tab, &ComparisonTab::goal_changed, this, [this](const TargetGoal& goal) {
         _comparison_goal = goal;
-        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal);
+        _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal,
+                                    QStringLiteral("das Zielpreis-Ziel des Vergleichs"));
     });
+    _connect_chart_image(tab->profit_chart);
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
+}
+
+// ---- The article list ----
+
+ArticleTab* MainWindow::_build_article_tab() {
+    if (!_article_store) _article_store = std::make_unique<ArticleStore>(repository);
+    ArticleListSetup setup = _article_store->load_list_settings();
+    // The list calculates with the toolbar's tax settings, stored or not;
+    // a later change reaches it through ArticleTab::set_tax_settings.
+    const TaxSettings tax = tax_settings_bar->settings();
+    setup.settings.tax_status = tax.status;
+    setup.settings.fee_vat_rate_percent = tax.fee_vat_rate_percent;
+    auto* tab = new ArticleTab(setup.settings, _page_parent());
+    tab->set_presets(_presets);
+    tab->set_articles(_article_store->list_articles());
+    article_tab = tab;
+    _connect_article_tab(tab);
+    _replace_page(ARTICLE_PAGE, tab);
+    if (!setup.notices.empty()) {
+        QStringList notices;
+        for (const auto& notice : setup.notices) notices << QString::fromStdString(notice);
+        statusBar()->showMessage(notices.join(QLatin1Char(' ')), 10000);
+    }
+    return tab;
+}
+
+void MainWindow::_connect_article_tab(ArticleTab* tab) {
+    connect(tab, &ArticleTab::notice, this, [this](const QString& text) { statusBar()->showMessage(text, 6000); });
+    connect(tab, &ArticleTab::article_save_requested, this, [this, tab](const Article& article) {
+        std::optional<Article> stored;
+        try {
+            stored.emplace(_article_store->save_article(article));
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Artikel speichern"), error_text(error));
+            // The list shows what the store holds.
+            _read_in_handler([this] { _reload_articles(); });
+            return;
+        }
+        const bool added = !article.article_id;
+        tab->put_article(*stored);
+        if (added) {
+            tab->select_article(*stored->article_id);
+            statusBar()->showMessage(
+                QStringLiteral("Artikel '%1' hinzugefügt.").arg(display_text(stored->sku)), 6000);
+        }
+    });
+    connect(tab, &ArticleTab::articles_save_requested, this, [this, tab](const std::vector<Article>& changed) {
+        std::vector<Article> stored;
+        try {
+            const BusyCursor busy;
+            stored = _article_store->save_articles(changed);
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Zielpreise übernehmen"), error_text(error));
+            return;
+        }
+        for (const Article& article : stored) tab->put_article(article);
+        statusBar()->showMessage(QStringLiteral("%1 Artikel geändert.").arg(stored.size()), 6000);
+    });
+    connect(tab, &ArticleTab::articles_delete_requested, this, [this, tab](const std::vector<std::int64_t>& ids) {
+        try {
+            for (std::int64_t id : ids) _article_store->delete_article(id);
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Artikel löschen"), error_text(error));
+            _read_in_handler([this] { _reload_articles(); });
+            return;
+        }
+        tab->remove_articles(ids);
+        statusBar()->showMessage(QStringLiteral("%1 Artikel gelöscht.").arg(ids.size()), 6000);
+    });
+    connect(tab, &ArticleTab::preset_chosen, this, [this](Channel channel, const QString& name) {
+        try {
+            _article_store->set_list_preset(channel, name.toStdString());
+        } catch (const std::exception& error) {
+            _show_error(QStringLiteral("Preset der Artikelliste speichern"), error_text(error));
+        }
+    });
+    connect(tab, &ArticleTab::goal_changed, this, [this](const ArticleGoal& goal) {
+        try {
+            _article_store->set_list_goal(goal);
+        } catch (const std::exception&) {
+            // Kept with every keystroke like the other goals.
+        }
+    });
+    connect(tab, &ArticleTab::open_in_tab_requested, this, [this](const CalculationInput& input) {
+        CalculationTab* target = channel_tab(input.channel);
+        target->restore_calculation_input(input);
+        tab_widget->setCurrentWidget(target);
+        statusBar()->showMessage(QStringLiteral("Artikel in %1 geöffnet.").arg(channel_label(input.channel)), 6000);
+    });
+    connect(tab, &ArticleTab::import_requested, this, &MainWindow::_handle_article_import);
+    connect(tab, &ArticleTab::export_requested, this, &MainWindow::_handle_article_export);
+}
+
+void MainWindow::_reload_articles() {
+    if (article_tab != nullptr) article_tab->set_articles(_article_store->list_articles());
+}
+
+void MainWindow::_handle_article_import() {
+    const QString chosen = dialogs().get_open_file_name(
+        this, QStringLiteral("Artikel importieren"), native_path(repository.database.base_dir),
+        QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)"));
+    if (chosen.isEmpty()) return;
+    std::optional<ArticleImportPreview> preview;
+    try {
+        const BusyCursor busy;
+        preview.emplace(_article_store->preview_import(std::filesystem::path(chosen.toStdString())));
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Artikel importieren"), error_text(error));
+        return;
+    }
+    ArticleImportDialog dialog(*preview, this);
+    if (!dialogs().run_dialog(dialog)) return;
+    ArticleImportOutcome outcome;
+    try {
+        const BusyCursor busy;
+        outcome = _article_store->commit_import(*preview);
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Artikel importieren"), error_text(error));
+        return;
+    }
+    if (!_read_in_handler([this] { _reload_articles(); })) return;
+    statusBar()->showMessage(QStringLiteral("Import: %1 neue, %2 geänderte Artikel, %3 Zeilen abgelehnt.")
+                                 .arg(outcome.new_articles)
+                                 .arg(outcome.changed_articles)
+                                 .arg(outcome.refused_rows),
+                             8000);
+}
+
+void MainWindow::_handle_article_export() {
+    const QString file_name =
+        QDateTime::currentDateTime().toString(QStringLiteral("'artikel-'yyyyMMdd-HHmmss'.csv'"));
+    const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
+    QString chosen = dialogs().get_save_file_name(this, QStringLiteral("Artikel nach CSV exportieren"),
+                                                  default_path, QStringLiteral("CSV-Datei (*.csv)"));
+    if (chosen.isEmpty()) return;
+    chosen = csv_export_path(this, chosen);
+    if (chosen.isEmpty()) return;
+    std::filesystem::path written;
+    try {
+        const ArticleListComputation& list = article_tab->list();
+        written = _article_store->export_articles(std::filesystem::path(chosen.toStdString()), list.articles(),
+                                                  list.figures());
+    } catch (const std::exception& error) {
+        _show_error(QStringLiteral("Artikel exportieren"), error_text(error));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Artikel exportiert nach %1.").arg(native_path(written)), 8000);
 }
 
 void MainWindow::_build_layout() {
@@ -309,10 +526,10 @@ void MainWindow::_connect_signals() {
             &MainWindow::_handle_tax_settings_changed);
     // The notice stays until another message replaces it, or until the
     // inputs are stored after all.
-    connect(last_input_writer, &LastInputWriter::storing_delayed, this,
+    connect(pending_writer, &PendingSettingWriter::storing_delayed, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
-    connect(last_input_writer, &LastInputWriter::stored_after_delay, this, [this] {
-        if (statusBar()->currentMessage() == last_input_writer->last_notice()) {
+    connect(pending_writer, &PendingSettingWriter::stored_after_delay, this, [this] {
+        if (statusBar()->currentMessage() == pending_writer->last_notice()) {
             statusBar()->showMessage(QStringLiteral("Letzte Eingaben gespeichert."), 5000);
         }
     });
@@ -322,6 +539,11 @@ void MainWindow::_load_initial_data() {
     _refresh_presets();
     _restore_target_goals();
     _restore_last_inputs();
+    for (Channel channel : CHANNELS) {
+        if (const auto text = repository.get_setting(profit_chart_collapsed_key(channel))) {
+            channel_states.at(channel)->chart_collapsed = *text != "false";
+        }
+    }
     refresh_history();
 }
 
@@ -406,7 +628,7 @@ void MainWindow::_handle_calculation_updated(Channel channel,
     if (!_persist_last_inputs_enabled) return;
     // Never waits for a locked database; a failure stays pending and is
     // retried, with one notice in the status bar.
-    last_input_writer->store(calculation_input);
+    pending_writer->store_last_input(calculation_input);
 }
 
 void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
@@ -478,7 +700,8 @@ void MainWindow::_handle_default_vat_changed(const Decimal& value) {
 void MainWindow::_handle_export() {
     const QString file_name = QDateTime::currentDateTime().toString(
         QStringLiteral("'berechnungen-'yyyyMMdd-HHmmss'.csv'"));
-    const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
+    const QString default_path =
+        QDir::toNativeSeparators(QDir(export_start_dir(repository)).filePath(file_name));
     QString chosen = dialogs().get_save_file_name(
         this, QStringLiteral("Berechnungen nach CSV exportieren"), default_path,
         QStringLiteral("CSV-Datei (*.csv)"));
@@ -493,6 +716,14 @@ void MainWindow::_handle_export() {
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("CSV exportieren"), error_text(error));
         return;
+    }
+    try {
+        repository.set_setting(LAST_EXPORT_DIR_KEY,
+                               QFileInfo(QString::fromStdString(written.string()))
+                                   .absolutePath()
+                                   .toStdString());
+    } catch (const std::exception&) {
+        // The file is written; only the folder for next time is not kept.
     }
     QString message = QStringLiteral("CSV exportiert nach %1.").arg(native_path(written));
     if (left_out == 1) {
@@ -601,17 +832,36 @@ void MainWindow::_apply_tax_settings(const TaxSettings& settings) {
                                                             settings.fee_vat_rate_percent);
         }
     }
+    if (article_tab != nullptr) article_tab->set_tax_settings(settings.status, settings.fee_vat_rate_percent);
 }
 
-void MainWindow::_handle_target_goal_changed(const std::string& setting_key,
-                                             const TargetGoal& goal) {
-    try {
-        repository.set_setting(setting_key, target_goal_to_setting(goal).toStdString());
-        stored_data_notice->clear_fallback(target_goal_setting_name(setting_key));
-    } catch (const std::exception&) {
-        // Like the last input, the goal is kept with every keystroke; a failed
-        // write must not disturb typing.
+void MainWindow::_handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal,
+                                             const QString& description) {
+    // Like the last input, the goal is kept with every keystroke and never
+    // waits for a locked database.
+    pending_writer->store_setting(setting_key, target_goal_to_setting(goal).toStdString(), description);
+    stored_data_notice->clear_fallback(target_goal_setting_name(setting_key));
+}
+
+void MainWindow::_handle_writes_refused(const QString& title, const QString& text, const QString& notice) {
+    if (read_only_notice == nullptr) {
+        // A lasting part of the status bar, so that timed messages do not hide it.
+        read_only_notice = new QLabel();
+        read_only_notice->setObjectName(QStringLiteral("readOnlyNotice"));
+        statusBar()->addPermanentWidget(read_only_notice);
     }
+    read_only_notice->setText(notice);
+    read_only_notice->setToolTip(text);
+    read_only_notice->show();
+    dialogs().show_critical(this, title, text);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!may_close_with_pending(this, *pending_writer)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::_show_error(const QString& title, const QString& detail) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,12 +29,16 @@ namespace gewinnrechner {
 class CalculationTab;
 class ChannelState;
 class ComparisonTab;
+class ArticleTab;
+class ArticleStore;
 class HistoryPanel;
 class WindowGeometryKeeper;
-class LastInputWriter;
 class StoredDataNotice;
 class TaxSettingsBar;
 struct TaxSettings;
+class PendingSettingWriter;
+class VerdictWatcher;
+class ProfitChart;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -43,6 +48,7 @@ public:
     // store read failures leave the constructor. The store must outlive the
     // window.
     explicit MainWindow(const AppRepository& repository, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Reads the newest calculations into the history panel; rows that cannot
     // be read are left out and counted in history_notice.
@@ -52,6 +58,8 @@ public:
     CalculationTab* channel_tab(Channel channel);
     // The comparison tab, built now if it was not yet opened.
     ComparisonTab* comparison();
+    // The article list, built now if it was not yet opened.
+    ArticleTab* articles();
 
     const AppRepository& repository;
     const ProfitCalculator calculator{};
@@ -62,6 +70,8 @@ public:
     std::map<Channel, CalculationTab*> channel_tabs;
     // Null until the comparison is first opened (or asked for).
     ComparisonTab* comparison_tab = nullptr;
+    // Null until the article list is first opened (or asked for).
+    ArticleTab* article_tab = nullptr;
     HistoryPanel* history_panel = nullptr;
     QTabWidget* tab_widget = nullptr;
     QComboBox* theme_combo = nullptr;
@@ -71,9 +81,14 @@ public:
     QSplitter* splitter = nullptr;
     // Restores and stores the window's size, position, state and splitter.
     WindowGeometryKeeper* geometry_keeper = nullptr;
-    // Stores the last inputs as the user types; keeps them pending while the
-    // database is locked.
-    LastInputWriter* last_input_writer = nullptr;
+    // Stores the last inputs, goals and geometry as the user works; keeps
+    // them pending while the database is locked or still being checked.
+    PendingSettingWriter* pending_writer = nullptr;
+    // Brings the database check's verdict to the window.
+    VerdictWatcher* verdict_watcher = nullptr;
+    // Says lastingly in the status bar that the window only reads, when the
+    // check refused the file; made then.
+    QLabel* read_only_notice = nullptr;
     // Says in the status bar how many stored calculations could not be read;
     // made at the first such listing, hidden while every row reads.
     QLabel* history_notice = nullptr;
@@ -81,13 +96,24 @@ public:
     // hidden while everything reads.
     StoredDataNotice* stored_data_notice = nullptr;
 
+protected:
+    // Values still pending are not dropped unless the user says so.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void _build_toolbar();
+    void _connect_chart_image(ProfitChart* chart);
     void _build_tabs();
     // Builds the page at the index when it is still empty; returns the page.
     QWidget* _build_page(int index);
     CalculationTab* _build_channel_tab(Channel channel);
     ComparisonTab* _build_comparison_tab();
+    // The article list: built, connected, and its requests carried out.
+    ArticleTab* _build_article_tab();
+    void _connect_article_tab(ArticleTab* tab);
+    void _reload_articles();
+    void _handle_article_import();
+    void _handle_article_export();
     QWidget* _page_parent() const;
     // Puts the page in place of the empty one at the index.
     void _replace_page(int index, QWidget* page);
@@ -115,7 +141,9 @@ private:
     void _handle_tax_settings_changed(const TaxSettings& settings);
     void _apply_tax_settings(const TaxSettings& settings);
     void _read_tax_settings();
-    void _handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal);
+    void _handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal,
+                                     const QString& description);
+    void _handle_writes_refused(const QString& title, const QString& text, const QString& notice);
 
     void _show_error(const QString& title, const QString& detail);
     // Runs a store read inside a handler; a failure ends only the handler.
@@ -128,6 +156,7 @@ private:
     std::map<Channel, std::vector<Preset>> _presets;
     // The stored goal of the comparison, for when it is built.
     std::optional<TargetGoal> _comparison_goal;
+    std::unique_ptr<ArticleStore> _article_store;
 };
 
 }  // namespace gewinnrechner

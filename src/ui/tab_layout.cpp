@@ -79,12 +79,16 @@ QFrame* make_summary_card(QLabel* caption, QLabel* value) {
 }
 
 namespace {
-// Six grid columns: a card spans two of them in a row of three, three in a
-// row of two and all six alone.
-constexpr int GRID_UNITS = 6;
+// Thirty grid columns: a card spans six of them in a row of five, ten in a
+// row of three, fifteen in a row of two and all thirty alone.
+constexpr int GRID_UNITS = 30;
 }  // namespace
 
-SummaryCardPanel::SummaryCardPanel(QWidget* parent) : QWidget(parent) { _arrange(); }
+SummaryCardPanel::SummaryCardPanel(QWidget* parent) : QWidget(parent) {
+    // Never taller than the cards need: spare height of a column stays below.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    _arrange();
+}
 
 void SummaryCardPanel::add_card(QWidget* card) {
     _cards.push_back(card);
@@ -107,9 +111,10 @@ QSize SummaryCardPanel::minimumSizeHint() const {
 
 void SummaryCardPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Three columns make the panel lower: choosing them can only take away a
+    // More columns make the panel lower: choosing them can only take away a
     // vertical scroll bar and widen the panel, so the choice stands once made.
-    const int columns = width() >= _width_for(3) ? 3 : 2;
+    const int count = static_cast<int>(_cards.size());
+    const int columns = count >= 5 && width() >= _width_for(5) ? 5 : width() >= _width_for(3) ? 3 : 2;
     if (columns == _columns) return;
     _columns = columns;
     _arrange();

@@ -121,11 +121,26 @@ TargetGoalEditor::TargetGoalEditor(QWidget* parent) : QWidget(parent) {
 
     connect(kind_combo, &QComboBox::currentIndexChanged, this, [this] {
         _update_value_field();
+        // A number means something else in another kind: 3,00 € profit is
+        // no 3 % margin. The new kind starts at its usual goal.
+        {
+            const QSignalBlocker value_blocker(value_input);
+            value_input->setValue(usual_goal_value(selected<TargetKind>(kind_combo)));
+        }
         emit goal_changed(goal());
     });
     connect(value_input, &QDoubleSpinBox::valueChanged, this, [this] { emit goal_changed(goal()); });
     connect(ending_combo, &QComboBox::currentIndexChanged, this,
             [this] { emit goal_changed(goal()); });
+}
+
+double usual_goal_value(TargetKind kind) {
+    switch (kind) {
+        case TargetKind::MARGIN_PERCENT: return 25.0;
+        case TargetKind::MARKUP_PERCENT: return 30.0;
+        case TargetKind::PROFIT_EUR: break;
+    }
+    return 3.0;
 }
 
 TargetGoal TargetGoalEditor::goal() const {

@@ -35,6 +35,9 @@ struct TargetGoal {
 QString target_goal_to_setting(const TargetGoal& goal);
 // Absent for text that is not such an object.
 std::optional<TargetGoal> target_goal_from_setting(const QString& text);
+// The goal a kind starts at when it is chosen: 3,00 € profit, 25 % margin,
+// 30 % markup.
+double usual_goal_value(TargetKind kind);
 
 class TargetGoalEditor : public QWidget {
     Q_OBJECT

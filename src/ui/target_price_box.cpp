@@ -47,6 +47,8 @@ QString price_text(const TargetPriceResult& result) {
 TargetPriceBox::TargetPriceBox(const ProfitCalculator& calculator, QWidget* parent)
     : QFrame(parent), _calculator(calculator) {
     setObjectName(QStringLiteral("summaryCard"));
+    // Never taller than its content: spare height of the column stays below.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     caption = make_caption(QStringLiteral("Zielpreis"), this);
     goal_editor = new TargetGoalEditor(this);
     target_price_label = make_value(this);

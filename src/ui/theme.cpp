@@ -154,10 +154,12 @@ const std::array<StyleRule, 41> STYLE_RULES{{
     {"QPushButton[buttonStyle=\"quiet\"]", "",
      "background: #f4f7fa; color: #48657b; border: 1px solid #d4dbe3",
      "background: #2a303b; color: #c3d0db; border: 1px solid #3c4655"},
-    // A disabled button looks flat and grey but its text can still be read.
+    // A disabled button sinks into what surrounds it: a fill next to the
+    // window's own and muted text, duller than any enabled button in either
+    // look, its text still readable at 4.5:1.
     {"QPushButton:disabled", "",
-     "background: #e3e8ed; color: #55636f",
-     "background: #4a5565; color: #c5d0da"},
+     "background: #f3f5f7; color: #5f6b76",
+     "background: #262b33; color: #8f9aa6"},
     // The focus mark: a ring of strong contrast to the button and to what
     // surrounds it. Its width replaces padding, so the button keeps its size.
     {"QPushButton:focus", "padding: 6px 12px; outline: none",

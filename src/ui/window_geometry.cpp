@@ -15,6 +15,7 @@
 #include <string>
 
 #include "storage/repository.h"
+#include "ui/pending_setting_writer.h"
 
 namespace gewinnrechner {
 
@@ -116,8 +117,8 @@ QList<int> default_splitter_sizes(int total) {
 }
 
 WindowGeometryKeeper::WindowGeometryKeeper(QMainWindow& window, QSplitter& splitter,
-                                           const AppRepository& repository)
-    : QObject(&window), _window(window), _splitter(splitter), _repository(repository) {
+                                           PendingSettingWriter& writer)
+    : QObject(&window), _window(window), _splitter(splitter), _writer(writer) {
     _save_timer.setSingleShot(true);
     _save_timer.setInterval(SAVE_DELAY_MS);
     connect(&_save_timer, &QTimer::timeout, this, &WindowGeometryKeeper::save);
@@ -132,7 +133,7 @@ WindowGeometryKeeper::WindowGeometryKeeper(QMainWindow& window, QSplitter& split
 
 void WindowGeometryKeeper::_restore() {
     std::optional<WindowGeometry> stored;
-    if (const auto text = read_setting(_repository, WINDOW_GEOMETRY_SETTING)) {
+    if (const auto text = read_setting(_writer.repository(), WINDOW_GEOMETRY_SETTING)) {
         stored = parse_window_geometry(*text);
     }
     if (stored) {
@@ -155,7 +156,7 @@ void WindowGeometryKeeper::_restore() {
     }
 
     const auto sizes = [this]() -> std::optional<QList<int>> {
-        const auto text = read_setting(_repository, SPLITTER_SIZES_SETTING);
+        const auto text = read_setting(_writer.repository(), SPLITTER_SIZES_SETTING);
         return text ? parse_splitter_sizes(*text, _splitter.count()) : std::nullopt;
     }();
     if (sizes) {
@@ -202,14 +203,11 @@ WindowGeometry WindowGeometryKeeper::_current_geometry() const {
 
 void WindowGeometryKeeper::save() {
     _save_timer.stop();
-    try {
-        _repository.set_setting(WINDOW_GEOMETRY_SETTING,
-                                window_geometry_text(_current_geometry()).toStdString());
-        _repository.set_setting(SPLITTER_SIZES_SETTING,
-                                splitter_sizes_text(_splitter.sizes()).toStdString());
-    } catch (const std::exception&) {
-        // The window's geometry is a convenience; a failed write changes nothing else.
-    }
+    const QString description = QStringLiteral("Größe und Lage des Fensters");
+    _writer.store_setting(WINDOW_GEOMETRY_SETTING, window_geometry_text(_current_geometry()).toStdString(),
+                          description);
+    _writer.store_setting(SPLITTER_SIZES_SETTING, splitter_sizes_text(_splitter.sizes()).toStdString(),
+                          description);
 }
 
 }  // namespace gewinnrechner

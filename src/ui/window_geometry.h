@@ -19,6 +19,7 @@ class QSplitter;
 namespace gewinnrechner {
 
 class AppRepository;
+class PendingSettingWriter;
 
 // Setting keys. The geometry is a JSON object {"x", "y", "width", "height",
 // "maximized"}: the rectangle of the window's content (without the window
@@ -60,11 +61,12 @@ class WindowGeometryKeeper final : public QObject {
 public:
     // Restores the stored geometry (or sizes a first start) and from then on
     // stores every change, shortly after it happened and when the window
-    // closes. The store must outlive the window; its failures are ignored,
-    // the geometry being a convenience.
-    WindowGeometryKeeper(QMainWindow& window, QSplitter& splitter, const AppRepository& repository);
+    // closes, through the writer, which never holds the window up and keeps
+    // the values pending while the database is locked. The writer must
+    // outlive the keeper.
+    WindowGeometryKeeper(QMainWindow& window, QSplitter& splitter, PendingSettingWriter& writer);
 
-    // Writes both settings now.
+    // Hands both settings to the writer now.
     void save();
 
 protected:
@@ -77,7 +79,7 @@ private:
 
     QMainWindow& _window;
     QSplitter& _splitter;
-    const AppRepository& _repository;
+    PendingSettingWriter& _writer;
     QTimer _save_timer;
     // True while the splitter still follows the default sizes: no sizes were
     // stored and the user has not moved the handle.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,7 +26,9 @@
 #include "ui/channel_tab.h"
 #include "ui/returns_box.h"
 #include "ui/dialogs.h"
+#include "ui/load_undo.h"
 #include "ui/metatypes.h"
+#include "domain/formatting.h"
 
 using namespace gewinnrechner;
 
@@ -60,6 +63,10 @@ public:
         return {};
     }
     void show_critical(QWidget*, const QString&, const QString&) override {}
+    QString get_open_file_name(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool run_dialog(QDialog&) override { return false; }
 };
 
 // Replaces the selected value text of a spin box by typing, key by key.
@@ -1075,6 +1082,84 @@ private slots:
         QVERIFY(arg<std::optional<CalculationResult>>(updates, 0, 2).has_value());
     }
 
+    void a_loaded_preset_says_what_changed_and_can_be_undone() {
+        auto tab = make_tab(Channel::EBAY);
+        tab->show();
+        tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+        const CalculationInput typed = ebay_example(ProfitMode::NET_BUSINESS);
+        tab->restore_calculation_input(typed);
+        tab->product_name_input->setText(QStringLiteral("Leine"));
+        const CalculationInput before = tab->current_calculation_input();
+        Preset plain{.name = "Ohne Versand",
+                     .channel = Channel::EBAY,
+                     .vat_rate_percent = dec("19.00"),
+                     .shipping_cost = dec("0.00"),
+                     .paypal_percent_fee = dec("0.00"),
+                     .paypal_fixed_fee = dec("0.00"),
+                     .platform_percent_fee = dec("12.00"),
+                     .platform_fixed_fee = dec("0.45"),
+                     .ad_percent_fee = dec("0.00"),
+                     .ad_fixed_cost = dec("0.00"),
+                     .preset_id = 5};
+        tab->refresh_presets({plain});
+        const auto load = [&] {
+            tab->preset_combo->setCurrentIndex(1);
+            QTest::mouseClick(tab->load_preset_button, Qt::LeftButton);
+            QVERIFY(tab->load_undo->offered());
+        };
+        load();
+        const ProfitCalculator calculator;
+        const auto profit = [&](const CalculationInput& input) {
+            return QString::fromStdString(format_currency(calculator.calculate(input).profit_eur));
+        };
+        // Each changed field with its old and new value, and the profit.
+        const QString message = tab->validation_label->text();
+        for (const QString& part :
+             {QStringLiteral("Preset 'Ohne Versand' geladen."),
+              QStringLiteral("Versand vom Kunden brutto: 5,00 € → 0,00 €"),
+              QStringLiteral("Versandkosten netto: 5,49 € → 0,00 €"),
+              QStringLiteral("Werbekosten in %: 3,00 % → 0,00 %"),
+              QStringLiteral("Gewinn: %1 → %2").arg(profit(before), profit(tab->current_calculation_input())),
+              QStringLiteral(">Rückgängig</a> (Strg+Z)")}) {
+            QVERIFY2(message.contains(part), qPrintable(message));
+        }
+        // Unchanged fields are not named.
+        QVERIFY(!message.contains(QStringLiteral("Umsatzsteuer")));
+        QVERIFY(!message.contains(QStringLiteral("Leine")));
+
+        // Ctrl+Z, wherever the focus is in the window, brings every input back.
+        QSignalSpy updates(tab.get(), &CalculationTab::calculation_updated);
+        QTest::keyClick(tab->load_preset_button, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(updates.count(), 1);
+        QCOMPARE(tab->current_calculation_input(), before);
+        QVERIFY(!tab->load_undo->offered());
+        QVERIFY(!tab->validation_label->text().contains(QStringLiteral("Rückgängig")));
+        // A second Ctrl+Z does nothing more.
+        QTest::keyClick(tab->load_preset_button, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(updates.count(), 1);
+
+        // The link in the message line does the same.
+        load();
+        QVERIFY(tab->validation_label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+        emit tab->validation_label->linkActivated(QStringLiteral("undo"));
+        QVERIFY(!tab->load_undo->offered());
+        QCOMPARE(tab->current_calculation_input(), before);
+
+        // A new edit after the load ends the offer; Ctrl+Z then changes nothing.
+        load();
+        type_into(tab->purchase_input, QStringLiteral("11,00"));
+        QVERIFY(!tab->load_undo->offered());
+        const CalculationInput edited = tab->current_calculation_input();
+        QTest::keyClick(tab->load_preset_button, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tab->current_calculation_input(), edited);
+
+        // Loading what the tab holds already offers nothing.
+        tab->preset_combo->setCurrentIndex(1);
+        QTest::mouseClick(tab->load_preset_button, Qt::LeftButton);
+        QVERIFY(!tab->load_undo->offered());
+    }
+
     void loading_an_amazon_preset() {
         auto tab = make_tab(Channel::AMAZON);
         tab->restore_calculation_input(amazon_example(false));
@@ -1342,6 +1427,33 @@ private slots:
         QCOMPARE(updates.count(), 1);
         QCOMPARE(tab->summary_labels.at("profit_eur")->text(), QString("8,32 €"));
         QVERIFY(*tab->current_result() == calculator.calculate(input));
+    }
+
+    void calculation_choices_explain_themselves() {
+        auto ebay = make_tab(Channel::EBAY);
+        auto amazon = make_tab(Channel::AMAZON);
+        amazon->show();
+        for (QComboBox* combo : {ebay->ebay_profit_mode_combo, amazon->amazon_profit_mode_combo,
+                                 amazon->amazon_fee_basis_mode_combo}) {
+            QCOMPARE(combo->count(), 2);
+            const QString first = combo->itemData(0, Qt::ToolTipRole).toString();
+            const QString second = combo->itemData(1, Qt::ToolTipRole).toString();
+            for (const QString& tip : {first, second}) {
+                // One German sentence that says what is counted and for whom.
+                QVERIFY2(tip.endsWith(u'.') && tip.count(u'.') == 1, qPrintable(tip));
+                QVERIFY2(tip.contains(QStringLiteral("gebühr"), Qt::CaseInsensitive) &&
+                             tip.contains(QStringLiteral("Wahl")), qPrintable(tip));
+            }
+            QVERIFY(first != second);
+        }
+        // The closed box tells about the choice it shows, also after a key.
+        QComboBox* basis = amazon->amazon_fee_basis_mode_combo;
+        QCOMPARE(basis->toolTip(), basis->itemData(0, Qt::ToolTipRole).toString());
+        basis->setFocus();
+        QTest::keyClick(basis, Qt::Key_Down);
+        QCOMPARE(basis->currentIndex(), 1);
+        QCOMPARE(basis->toolTip(), basis->itemData(1, Qt::ToolTipRole).toString());
+        QVERIFY(basis->toolTip().contains(QStringLiteral("Nettoerlös")));
     }
 
     void choices_match_by_member_or_text() {

@@ -14,6 +14,7 @@
 #include "domain/models.h"
 #include "storage/database.h"
 #include "storage/database_files.h"
+#include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 #include "ui/error_text.h"
 
@@ -54,6 +55,8 @@ private slots:
         const Case cases[] = {
             {"locked", raising(sqlite_error("database is locked", SQLITE_BUSY)),
              "Die Datenbank ist gerade durch ein anderes Programm gesperrt", "in einigen Sekunden erneut"},
+            {"check still running", raising(IntegrityCheckPendingError()),
+             "Gewinnrechner prüft die Datenbank noch", "gleich noch einmal"},
             {"table locked", raising(sqlite_error("database table is locked", SQLITE_LOCKED)),
              "Die Datenbank ist gerade durch ein anderes Programm gesperrt", "Schließen Sie das andere Programm"},
             {"full", raising(sqlite_error("database or disk is full", SQLITE_FULL)),

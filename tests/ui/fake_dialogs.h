@@ -3,9 +3,13 @@
 // A dialog provider for tests: answers come from queues filled in advance,
 // and every dialog shown is recorded.
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QElapsedTimer>
+#include <QTest>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "ui/dialogs.h"
@@ -23,6 +27,12 @@ public:
     std::deque<std::optional<QString>> text_answers;
     std::deque<bool> yes_no_answers;
     std::deque<QString> save_file_answers;
+    // Indexes of the buttons chosen in ask_choice; -1 (Escape) when empty.
+    std::deque<int> choice_answers;
+    // Runs when a wait box opens (a test ends a lock there); the user gives
+    // up after `give_up_after_ms` of waiting.
+    std::function<void()> on_wait;
+    int give_up_after_ms = 20000;
     QList<Shown> shown;
 
     std::optional<QString> get_text(QWidget*, const QString& title, const QString& label,
@@ -53,6 +63,49 @@ public:
 
     void show_critical(QWidget*, const QString& title, const QString& text) override {
         shown.append({QStringLiteral("critical"), title, text});
+    }
+
+    int ask_choice(QWidget*, const QString& title, const QString& text,
+                   const QStringList& buttons) override {
+        shown.append({QStringLiteral("choice"), title, text + QLatin1Char('|') + buttons.join(QLatin1Char('|'))});
+        if (choice_answers.empty()) return -1;
+        const int answer = choice_answers.front();
+        choice_answers.pop_front();
+        return answer;
+    }
+
+    bool wait_until(QWidget*, const QString& title, const QString& text, const QString& give_up,
+                    const std::function<bool()>& attempt, int interval_ms) override {
+        shown.append({QStringLiteral("wait"), title, text + QLatin1Char('|') + give_up});
+        if (on_wait) on_wait();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < give_up_after_ms) {
+            if (attempt()) return true;
+            QTest::qWait(interval_ms);
+        }
+        return false;
+    }
+
+    std::deque<QString> open_file_answers;
+    std::deque<bool> dialog_answers;
+
+    QString get_open_file_name(QWidget*, const QString& caption, const QString& directory,
+                               const QString& filter) override {
+        shown.append({QStringLiteral("open"), caption, directory + QLatin1Char('|') + filter});
+        if (open_file_answers.empty()) return {};
+        const QString answer = open_file_answers.front();
+        open_file_answers.pop_front();
+        return answer;
+    }
+
+    // Records the dialog's title and its "summaryText" property.
+    bool run_dialog(QDialog& dialog) override {
+        shown.append({QStringLiteral("dialog"), dialog.windowTitle(), dialog.property("summaryText").toString()});
+        if (dialog_answers.empty()) return false;
+        const bool answer = dialog_answers.front();
+        dialog_answers.pop_front();
+        return answer;
     }
 
     QList<Shown> of_kind(const QString& kind) const {

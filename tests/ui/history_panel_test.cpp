@@ -2,6 +2,7 @@
 // state, loading by button and double click, the refresh and export
 // requests, and refilling while a calculation is selected.
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,6 +98,7 @@ private slots:
     void refill_keeps_the_selected_calculation_data();
     void refill_keeps_the_selected_calculation();
     void columns_fit_the_rows_in_view();
+    void tab_leaves_the_table_and_arrows_walk_the_rows();
 };
 
 void HistoryPanelTest::construction_builds_an_empty_list_with_its_controls() {
@@ -151,13 +153,16 @@ void HistoryPanelTest::cells_show_time_product_channel_and_german_amounts() {
     panel.set_calculations(two_calculations());
     QCOMPARE(panel.table->rowCount(), 2);
     // eBay without a product name, with a loss and thousands.
-    QCOMPARE(row_texts(panel.table, 0), (QStringList{"05.03.2026 09:05", "-", "eBay", "1.234,56 €",
+    QCOMPARE(row_texts(panel.table, 0), (QStringList{"05.03.2026 09:05", "", "eBay", "1.234,56 €",
                                                      "1.237,77 €", "-3,21 €", "-10,70 %"}));
     QCOMPARE(row_texts(panel.table, 1), (QStringList{"28.12.2025 17:30", "Futternapf Edelstahl",
                                                      "Eigener Shop", "35,94 €", "22,65 €", "7,55 €",
                                                      "25,00 %"}));
-    // Plain items: not right-aligned like the comparison table.
-    QVERIFY(!(panel.table->item(0, 5)->textAlignment() & Qt::AlignRight));
+    // The amounts right-aligned, the texts left-aligned.
+    for (int column = 0; column < panel.table->columnCount(); ++column) {
+        const bool right = panel.table->item(0, column)->textAlignment() & Qt::AlignRight;
+        QCOMPARE(right, column >= 3);
+    }
     QCOMPARE(panel.table->verticalHeaderItem(0), nullptr);
     QCOMPARE(panel.table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
 
@@ -333,3 +338,48 @@ void HistoryPanelTest::columns_fit_the_rows_in_view() {
 
 QTEST_MAIN(HistoryPanelTest)
 #include "history_panel_test.moc"
+
+void HistoryPanelTest::tab_leaves_the_table_and_arrows_walk_the_rows() {
+    HistoryPanel panel;
+    panel.resize(900, 420);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.set_calculations(two_calculations());
+    QTableWidget* table = panel.table;
+    table->setFocus();
+    QVERIFY(table->hasFocus());
+    const auto selected_row = [table] {
+        const QList<QTableWidgetItem*> items = table->selectedItems();
+        return items.isEmpty() ? -1 : items.first()->row();
+    };
+
+    // The arrow keys move the selection from row to row.
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(selected_row(), 1);
+    QTest::keyClick(table, Qt::Key_Up);
+    QCOMPARE(selected_row(), 0);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(selected_row(), 1);
+
+    // Tab goes on to the buttons and leaves the selection as it is.
+    QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panel.load_button);
+    QCOMPARE(selected_row(), 1);
+    QTest::keyClick(panel.load_button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panel.refresh_button);
+    QTest::keyClick(panel.refresh_button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panel.export_button);
+
+    // Shift+Tab walks back into the table, again without a new selection.
+    QTest::keyClick(panel.export_button, Qt::Key_Backtab);
+    QTest::keyClick(panel.refresh_button, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), panel.load_button);
+    QTest::keyClick(panel.load_button, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(selected_row(), 1);
+    QTest::keyClick(table, Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != table);
+    QCOMPARE(selected_row(), 1);
+}

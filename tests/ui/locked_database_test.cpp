@@ -5,6 +5,7 @@
 // cursor and then shows a German error box.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -14,13 +15,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
 #include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel_tab.h"
-#include "ui/last_input_writer.h"
+#include "ui/comparison_tab.h"
+#include "ui/target_goal_editor.h"
+#include "ui/target_price_box.h"
+#include "ui/window_geometry.h"
+#include "ui/pending_setting_writer.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
 
@@ -128,6 +134,10 @@ private:
         return longest;
     }
 
+    std::string stored(const std::string& key) const {
+        return repository_->get_setting(key).value_or("<none>");
+    }
+
     static int count_of(const QSignalSpy& spy, const QString& text) {
         int count = 0;
         for (const auto& arguments : spy) count += arguments.at(0).toString() == text ? 1 : 0;
@@ -166,13 +176,13 @@ private slots:
         QVERIFY(type_into(ebay->sales_gross_input, QStringLiteral("34,56")) < 1000);
         QVERIFY(type_into(shop->purchase_input, QStringLiteral("7,25")) < 1000);
         QVERIFY(type_into(ebay->purchase_input, QStringLiteral("12,5")) < 1000);
-        QVERIFY(window->last_input_writer->is_pending(Channel::EBAY));
-        QVERIFY(window->last_input_writer->is_pending(Channel::SHOP));
-        QVERIFY(!window->last_input_writer->is_pending(Channel::AMAZON));
+        QVERIFY(window->pending_writer->is_pending(Channel::EBAY));
+        QVERIFY(window->pending_writer->is_pending(Channel::SHOP));
+        QVERIFY(!window->pending_writer->is_pending(Channel::AMAZON));
         QVERIFY(dialogs_->shown.isEmpty());
 
         lock.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->last_input_writer->has_pending(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->pending_writer->has_pending(), 5000);
         const auto ebay_stored = repository_->load_last_input(Channel::EBAY);
         QVERIFY(ebay_stored->sales_gross.identical(D("34.56")));
         QVERIFY(ebay_stored->purchase_net.identical(D("12.50")));
@@ -192,7 +202,7 @@ private slots:
             // Typing goes on while the lock lasts past the notice time.
             QElapsedTimer held;
             held.start();
-            while (held.elapsed() < LastInputWriter::NOTICE_AFTER_MS + 1500) {
+            while (held.elapsed() < PendingSettingWriter::NOTICE_AFTER_MS + 1500) {
                 type_into(amazon->purchase_input, QStringLiteral("8,0") + QString::number(held.elapsed() % 10));
                 QTest::qWait(300);
             }
@@ -217,7 +227,7 @@ private slots:
             auto window = make_window();
             LockHolder lock(database(), 1.0);
             type_into(window->channel_tab(Channel::SHOP)->sales_gross_input, QStringLiteral("19,90"));
-            QVERIFY(window->last_input_writer->has_pending());
+            QVERIFY(window->pending_writer->has_pending());
             window.reset();
             lock.wait_for_end();
             QVERIFY(repository_->load_last_input(Channel::SHOP)->sales_gross.identical(D("19.90")));
@@ -226,7 +236,7 @@ private slots:
         // so what was typed under it is not stored.
         {
             auto window = make_window();
-            const double hold = LastInputWriter::FINAL_WAIT_MS / 1000.0 + 2.5;
+            const double hold = PendingSettingWriter::FINAL_WAIT_MS / 1000.0 + 2.5;
             LockHolder lock(database(), hold);
             type_into(window->channel_tab(Channel::SHOP)->sales_gross_input, QStringLiteral("29,90"));
             window.reset();
@@ -234,6 +244,108 @@ private slots:
             lock.wait_for_end();
             QVERIFY(repository_->load_last_input(Channel::SHOP)->sales_gross.identical(D("19.90")));
         }
+    }
+
+    // Goals, in both places they are edited, and the window's geometry under
+    // the lock: no keystroke, kind change or resize waits for it, and the
+    // newest values are stored once it ends.
+    void goals_and_geometry_changed_under_the_lock_are_stored_after_it() {
+        auto window = make_window();
+        TargetGoalEditor* ebay_goal = window->channel_tab(Channel::EBAY)->target_price_box->goal_editor;
+        TargetGoalEditor* shared_goal = window->comparison()->goal_editor;
+        type_into(ebay_goal->value_input, QStringLiteral("4"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->pending_writer->has_pending(), 5000);
+        QCOMPARE(stored("target_goal_ebay"), std::string(R"({"ending":"none","kind":"profit_eur","value":"4.00"})"));
+
+        LockHolder lock(database());
+        QVERIFY(type_into(ebay_goal->value_input, QStringLiteral("25")) < 1000);
+        ebay_goal->kind_combo->setFocus();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(ebay_goal->kind_combo, Qt::Key_Down);  // Gewinnmarge in %
+        QVERIFY(timer.elapsed() < 1000);
+        window->tab_widget->setCurrentWidget(window->comparison_tab);
+        QVERIFY(type_into(shared_goal->value_input, QStringLiteral("6,5")) < 1000);
+        timer.restart();
+        window->resize(window->width() - 40, window->height() - 30);
+        // The geometry is kept shortly after the change: the save runs here.
+        QTest::qWait(800);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(window->pending_writer->is_pending("target_goal_ebay"));
+        QVERIFY(window->pending_writer->is_pending("target_goal_comparison"));
+        QVERIFY(window->pending_writer->is_pending(WINDOW_GEOMETRY_SETTING));
+
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->pending_writer->has_pending(), 5000);
+        QCOMPARE(stored("target_goal_ebay"), target_goal_to_setting(ebay_goal->goal()).toStdString());
+        QCOMPARE(stored("target_goal_ebay"),
+                 std::string(R"({"ending":"none","kind":"margin_percent","value":"25.00"})"));
+        QCOMPARE(stored("target_goal_comparison"),
+                 std::string(R"({"ending":"none","kind":"profit_eur","value":"6.50"})"));
+        const auto geometry = parse_window_geometry(QString::fromStdString(stored(WINDOW_GEOMETRY_SETTING)));
+        QVERIFY(geometry.has_value());
+        QCOMPARE(geometry->normal.size(), window->geometry().size());
+        QVERIFY(dialogs_->shown.isEmpty());
+    }
+
+    // Closing with inputs still pending under a lock asks; each answer does
+    // what it says, and nothing is dropped without one.
+    void closing_under_the_lock_asks_whether_to_wait() {
+        struct Case {
+            const char* name;
+            std::deque<int> answers;  // 0 "Warten", 1 "Ohne sie schließen", -1 Escape
+            bool end_lock_while_waiting;
+            bool closes;
+            const char* stored_price;
+        };
+        const Case cases[] = {
+            {"wait until the lock ends", {0}, true, true, "19.90"},
+            {"close without them", {1}, false, true, "9.90"},
+            {"wait, then give up", {0}, false, true, "9.90"},
+            {"no answer keeps the window open", {-1}, false, false, "19.90"},
+        };
+        for (const Case& c : cases) {
+            const QByteArray name(c.name);
+            repository_->save_last_input(CalculationInput{.channel = Channel::SHOP,
+                                                          .purchase_net = D("0.00"),
+                                                          .shipping_cost = D("0.00"),
+                                                          .sales_gross = D("9.90"),
+                                                          .vat_rate_percent = D("19.00")});
+            auto window = make_window();
+            auto lock = std::make_unique<LockHolder>(database());
+            QVERIFY2(type_into(window->channel_tab(Channel::SHOP)->sales_gross_input, QStringLiteral("19,90")) <
+                         1000,
+                     name);
+            dialogs_->shown.clear();
+            dialogs_->choice_answers = c.answers;
+            dialogs_->give_up_after_ms = 600;
+            dialogs_->on_wait = [&] {
+                if (c.end_lock_while_waiting) lock->release();
+            };
+            QElapsedTimer timer;
+            timer.start();
+            const bool closed = window->close();
+            if (!c.end_lock_while_waiting) QVERIFY2(timer.elapsed() < 3000, name);
+            QCOMPARE(closed, c.closes);
+            const auto questions = dialogs_->of_kind(QStringLiteral("choice"));
+            QCOMPARE(questions.size(), 1);
+            QCOMPARE(questions.front().title, QStringLiteral("Gewinnrechner schließen"));
+            QVERIFY2(questions.front().text.contains(QStringLiteral("die Eingaben für Eigener Shop")),
+                     qPrintable(questions.front().text));
+            QVERIFY2(questions.front().text.contains(
+                         QStringLiteral("Die Datenbank ist durch ein anderes Programm gesperrt.")),
+                     qPrintable(questions.front().text));
+            QVERIFY(questions.front().text.endsWith(QStringLiteral("|Warten|Ohne sie schließen")));
+            QCOMPARE(window->pending_writer->has_pending(), !c.closes);
+            lock.reset();
+            if (!c.closes) {
+                // Still pending, and stored once the lock has ended.
+                QTRY_VERIFY_WITH_TIMEOUT(!window->pending_writer->has_pending(), 5000);
+            }
+            window.reset();
+            QVERIFY2(repository_->load_last_input(Channel::SHOP)->sales_gross.identical(D(c.stored_price)), name);
+        }
+        dialogs_->on_wait = nullptr;
     }
 
     void saving_under_the_lock_waits_with_a_busy_cursor_and_explains_in_german() {

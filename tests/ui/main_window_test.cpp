@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -115,10 +118,11 @@ private slots:
         auto window = make_window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelin Gewinnrechner"));
         QCOMPARE(window->theme_combo->currentText(), QStringLiteral("System"));
-        QCOMPARE(window->tab_widget->count(), 4);
+        QCOMPARE(window->tab_widget->count(), 5);
         const QStringList titles{QStringLiteral("Eigener Shop"), QStringLiteral("eBay"),
-                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich")};
-        for (int i = 0; i < 4; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
+                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich"),
+                                 QStringLiteral("Artikel")};
+        for (int i = 0; i < 5; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
 
         QCOMPARE(tab(*window, Channel::SHOP)->paypal_percent_input->value(), 2.99);
         QCOMPARE(tab(*window, Channel::EBAY)->platform_percent_input->value(), 12.0);
@@ -321,8 +325,7 @@ private slots:
         const auto saves = dialogs_->of_kind("save");
         QCOMPARE(saves.size(), 1);
         QCOMPARE(saves.front().title, QStringLiteral("Berechnungen nach CSV exportieren"));
-        QVERIFY(saves.front().text.startsWith(QString::fromStdString(data_dir().string()) +
-                                              QStringLiteral("/berechnungen-")));
+        QVERIFY(!saves.front().text.startsWith(QString::fromStdString(data_dir().string())));
         QVERIFY(saves.front().text.endsWith(QStringLiteral(".csv|CSV-Datei (*.csv)")));
         QVERIFY(QFile::exists(target));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("CSV exportiert nach %1.").arg(target));
@@ -331,6 +334,48 @@ private slots:
         window->statusBar()->clearMessage();
         QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
         QCOMPARE(window->statusBar()->currentMessage(), QString());
+    }
+
+    void export_dialog_opens_in_the_last_export_folder_else_documents_else_home() {
+        // A home of its own, without a folder list of the desktop.
+        const QByteArray old_home = qgetenv("HOME");
+        const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
+        const QString home = dir_->path() + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", old_home);
+            qputenv("XDG_CONFIG_HOME", old_config);
+        });
+        const auto start_folder = [this] {
+            const auto saves = dialogs_->of_kind("save");
+            return QFileInfo(saves.back().text.section(QLatin1Char('|'), 0, 0)).absolutePath();
+        };
+        auto window = make_window();
+        // Without a documents folder: home.
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), home);
+        // With one: documents.
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), home + QStringLiteral("/Documents"));
+        // After an export: its folder, also in the next session.
+        const QString export_dir = dir_->path() + QStringLiteral("/ablage");
+        QVERIFY(QDir().mkpath(export_dir));
+        dialogs_->save_file_answers = {export_dir + QStringLiteral("/liste.csv")};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QVERIFY(QFile::exists(export_dir + QStringLiteral("/liste.csv")));
+        window = make_window();
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), export_dir);
+        // That folder gone: documents again. An export into the data folder
+        // is not remembered as a place to start.
+        QVERIFY(QDir(export_dir).removeRecursively());
+        dialogs_->save_file_answers = {QString::fromStdString((data_dir() / "x.csv").string())};
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QTest::mouseClick(window->history_panel->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(), home + QStringLiteral("/Documents"));
     }
 
     void unreadable_history_rows_do_not_stop_the_start() {

@@ -205,6 +205,40 @@ private slots:
         QVERIFY(!meets_target(below, box->goal().target()));
     }
 
+    void switching_the_kind_starts_at_its_usual_goal() {
+        auto tab = make_tab(Channel::EBAY);
+        TargetPriceBox* box = tab->target_price_box;
+        QSignalSpy goals(tab.get(), &CalculationTab::target_goal_changed);
+        type_goal(box->goal_editor, QStringLiteral("7,00"));
+        QComboBox* kind = box->goal_editor->kind_combo;
+        kind->setFocus();
+        const struct {
+            Qt::Key key;
+            TargetKind kind;
+            const char* value;
+            QString text;
+        } steps[] = {
+            {Qt::Key_Down, TargetKind::MARGIN_PERCENT, "25.00", QStringLiteral("25,00 %")},
+            {Qt::Key_Down, TargetKind::MARKUP_PERCENT, "30.00", QStringLiteral("30,00 %")},
+            {Qt::Key_Up, TargetKind::MARGIN_PERCENT, "25.00", QStringLiteral("25,00 %")},
+            {Qt::Key_Up, TargetKind::PROFIT_EUR, "3.00", QStringLiteral("3,00 €")},
+        };
+        for (const auto& step : steps) {
+            goals.clear();
+            QTest::keyClick(kind, step.key);
+            QCOMPARE(box->goal_editor->value_input->text(), step.text);
+            // One signal with the new goal, and the price follows it.
+            QCOMPARE(goals.size(), 1);
+            const TargetGoal goal = goals.front().at(1).value<TargetGoal>();
+            QCOMPARE(goal.kind, step.kind);
+            QCOMPARE(goal.value, dec(step.value));
+            const TargetPriceResult result =
+                solve_target_price(calculator, example(Channel::EBAY), {step.kind, dec(step.value)});
+            QCOMPARE(box->target_price_label->text(),
+                     QString::fromStdString(format_currency(*result.sales_gross)));
+        }
+    }
+
     void unreachable_goal_says_why_and_offers_no_price() {
         auto tab = make_tab(Channel::SHOP);
         TargetPriceBox* box = tab->target_price_box;

@@ -293,6 +293,7 @@ private slots:
     void every_sheet_text_colour_has_a_background();
     void palette_texts_reach_the_minimum_contrast();
     void placeholders_are_readable_in_both_themes();
+    void disabled_buttons_look_duller_than_enabled_ones();
     void focused_button_shows_a_ring_of_its_own_size_data();
     void focused_button_shows_a_ring_of_its_own_size();
 };
@@ -341,10 +342,10 @@ void ThemeTest::sheets_hold_shared_and_own_declarations() {
     QCOMPARE(declarations_of(light, "QPushButton"), shared_button + QStringList{"background: #2f6f90"});
     QCOMPARE(declarations_of(dark, "QPushButton"), shared_button + QStringList{"background: #3a6f97"});
 
-    const QStringList disabled_light{"background: #e3e8ed", "color: #55636f"};
+    const QStringList disabled_light{"background: #f3f5f7", "color: #5f6b76"};
     QCOMPARE(declarations_of(light, "QPushButton:disabled"), disabled_light);
     QCOMPARE(declarations_of(dark, "QPushButton:disabled"),
-             (QStringList{"background: #4a5565", "color: #c5d0da"}));
+             (QStringList{"background: #262b33", "color: #8f9aa6"}));
 
     QCOMPARE(declarations_of(light, "QScrollArea"), (QStringList{"border: none", "background: transparent"}));
     QCOMPARE(declarations_of(dark, "QScrollArea"), (QStringList{"border: none", "background: transparent"}));
@@ -456,13 +457,13 @@ void ThemeTest::button_variants_look_as_the_rule_order_says_data() {
     QTest::newRow("light plain") << "light" << "" << true << QColor("#2f6f90") << QColor("#2f6f90");
     QTest::newRow("light secondary") << "light" << "secondary" << true << QColor("#eef3f7") << QColor("#c6d3de");
     QTest::newRow("light disabled secondary keeps its border")
-        << "light" << "secondary" << false << QColor("#e3e8ed") << QColor("#c6d3de");
+        << "light" << "secondary" << false << QColor("#f3f5f7") << QColor("#c6d3de");
     QTest::newRow("light danger") << "light" << "danger" << true << QColor("#f2dede") << QColor("#ddb5b5");
     QTest::newRow("light disabled danger keeps its border")
-        << "light" << "danger" << false << QColor("#e3e8ed") << QColor("#ddb5b5");
-    QTest::newRow("light disabled plain") << "light" << "" << false << QColor("#e3e8ed") << QColor("#e3e8ed");
+        << "light" << "danger" << false << QColor("#f3f5f7") << QColor("#ddb5b5");
+    QTest::newRow("light disabled plain") << "light" << "" << false << QColor("#f3f5f7") << QColor("#f3f5f7");
     QTest::newRow("dark danger without border") << "dark" << "danger" << true << QColor("#6d3b3b") << QColor("#6d3b3b");
-    QTest::newRow("dark disabled danger") << "dark" << "danger" << false << QColor("#4a5565") << QColor("#4a5565");
+    QTest::newRow("dark disabled danger") << "dark" << "danger" << false << QColor("#262b33") << QColor("#262b33");
     QTest::newRow("dark secondary") << "dark" << "secondary" << true << QColor("#313845") << QColor("#445062");
     QTest::newRow("dark quiet") << "dark" << "quiet" << true << QColor("#2a303b") << QColor("#3c4655");
 }
@@ -774,3 +775,37 @@ void ThemeTest::focused_button_shows_a_ring_of_its_own_size() {
 
 QTEST_MAIN(ThemeTest)
 #include "theme_test.moc"
+
+void ThemeTest::disabled_buttons_look_duller_than_enabled_ones() {
+    const QString disabled = QStringLiteral("QPushButton:disabled");
+    const QStringList enabled{BUTTON, QStringLiteral("QPushButton[buttonStyle=\"secondary\"]"),
+                              QStringLiteral("QPushButton[buttonStyle=\"danger\"]"),
+                              QStringLiteral("QPushButton[buttonStyle=\"quiet\"]")};
+    for (const QString& sheet : {build_stylesheet(QStringLiteral("light")), build_stylesheet(QStringLiteral("dark"))}) {
+        const QColor fill = sheet_color(sheet, disabled, QStringLiteral("background"));
+        const QColor text = sheet_color(sheet, disabled, QStringLiteral("color"));
+        QVERIFY(fill.isValid() && text.isValid());
+        // Buttons sit in a group box, on the tab pane or on the window.
+        for (const char* around : {"QGroupBox", "QTabWidget::pane", "QMainWindow"}) {
+            const QColor surface = sheet_color(sheet, QString::fromLatin1(around), QStringLiteral("background"));
+            const double disabled_lift = contrast_ratio(fill, surface);
+            for (const QString& variant : enabled) {
+                // Its fill stands out from the surroundings less than the
+                // fill of any button that calls for action does (the quiet
+                // button is as pale; its text tells them apart).
+                const QColor enabled_fill = sheet_color(sheet, variant, QStringLiteral("background"));
+                QVERIFY2(variant.contains(QStringLiteral("quiet")) ||
+                             disabled_lift < contrast_ratio(enabled_fill, surface),
+                         qPrintable(QStringLiteral("%1 %2 on %3").arg(variant, fill.name(), around)));
+                // Its text is weaker than the enabled button's text.
+                QColor enabled_text = sheet_color(sheet, variant, QStringLiteral("color"));
+                if (!enabled_text.isValid()) enabled_text = sheet_color(sheet, BUTTON, QStringLiteral("color"));
+                QVERIFY2(contrast_ratio(text, fill) < contrast_ratio(enabled_text, enabled_fill),
+                         qPrintable(variant));
+            }
+        }
+        // Weaker, yet still readable.
+        QVERIFY2(contrast_ratio(text, fill) >= MINIMUM_TEXT_CONTRAST,
+                 qPrintable(QString::number(contrast_ratio(text, fill))));
+    }
+}

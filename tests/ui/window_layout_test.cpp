@@ -29,6 +29,7 @@
 #include "ui/history_panel.h"
 #include "ui/main_window.h"
 #include "ui/target_goal_editor.h"
+#include "ui/returns_box.h"
 #include "ui/target_price_box.h"
 #include "ui/theme.h"
 #include "ui/window_geometry.h"
@@ -358,9 +359,13 @@ private slots:
         for (Channel channel : {Channel::SHOP, Channel::EBAY}) {
             CalculationTab* tab = window->channel_tab(channel);
             window->tab_widget->setCurrentWidget(tab);
+            // With a return rate the rows of the returns show too.
+            tab->returns_box->rate_input->setValue(5.0);
             QCoreApplication::processEvents();
             for (const RowStore* rows : {&tab->input_rows, &tab->result_rows}) {
                 for (const auto& [key, row] : *rows) {
+                    // Rows of another tax status or mode are left out on purpose.
+                    if (row.first->isHidden()) continue;
                     QVERIFY2(fully_shown(row.first, window.get()), key.c_str());
                     QVERIFY2(fully_shown(row.second, window.get()), key.c_str());
                 }

@@ -114,10 +114,11 @@ private slots:
 
     void only_the_page_in_view_is_built_and_each_other_when_first_opened() {
         auto window = make_window();
-        QCOMPARE(window->tab_widget->count(), 4);
+        QCOMPARE(window->tab_widget->count(), 5);
         const QStringList titles{QStringLiteral("Eigener Shop"), QStringLiteral("eBay"),
-                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich")};
-        for (int i = 0; i < 4; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
+                                 QStringLiteral("Amazon"), QStringLiteral("Vergleich"),
+                                 QStringLiteral("Artikel")};
+        for (int i = 0; i < 5; ++i) QCOMPARE(window->tab_widget->tabText(i), titles[i]);
         QCOMPARE(window->channel_tabs.size(), std::size_t{1});
         QCOMPARE(window->tab_widget->currentWidget(), window->channel_tabs.at(Channel::SHOP));
         QVERIFY(window->comparison_tab == nullptr);
@@ -131,7 +132,7 @@ private slots:
         }
         // One report per click; building a page in place reports nothing.
         QCOMPARE(changes.size(), 5);
-        QCOMPARE(window->tab_widget->count(), 4);
+        QCOMPARE(window->tab_widget->count(), 5);
         QCOMPARE(window->channel_tabs.size(), std::size_t{3});
         for (Channel channel : enum_members<Channel>()) {
             QCOMPARE(window->tab_widget->widget(page_of(channel)), window->channel_tabs.at(channel));
@@ -266,12 +267,16 @@ private slots:
         auto window = make_window();
         for (int index : {1, 2, 3}) click_tab(*window, index);
         QCOMPARE(counter->polished[window->channel_tab(Channel::AMAZON)->sales_gross_input], 1);
-        // The style sheet polishes a scroll area's own scroll bars again when
-        // it polishes the area; any other widget polished twice was polished
+        // The style sheet polishes a scroll area's own scroll bars (and a
+        // table's corner button in the scroll area's corner) again when it
+        // polishes the area; any other widget polished twice was polished
         // before the sheet reached it.
         QStringList twice;
         for (const QWidget* widget : window->findChildren<QWidget*>()) {
-            if (counter->polished[widget] > 1 && qobject_cast<const QScrollBar*>(widget) == nullptr) {
+            const bool scroll_area_part =
+                qobject_cast<const QScrollBar*>(widget) != nullptr ||
+                QByteArray(widget->metaObject()->className()) == "QTableCornerButton";
+            if (counter->polished[widget] > 1 && !scroll_area_part) {
                 twice << QString::fromLatin1(widget->metaObject()->className());
             }
         }

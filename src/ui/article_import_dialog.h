@@ -1,0 +1,31 @@
+#pragma once
+
+// What an article import would do, shown before anything is stored: the
+// recognised and the ignored columns, the number of new and of changed
+// articles, and every refused row with its line, column and reason.
+
+#include <QDialog>
+#include <QString>
+
+#include "storage/article_store.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace gewinnrechner {
+
+// The summary line of a preview: "3 neue Artikel, 2 geänderte, …".
+QString import_preview_summary(const ArticleImportPreview& preview);
+
+class ArticleImportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ArticleImportDialog(const ArticleImportPreview& preview, QWidget* parent = nullptr);
+
+    QLabel* summary_label = nullptr;
+    QLabel* columns_label = nullptr;
+    QTableWidget* refused_table = nullptr;
+};
+
+}  // namespace gewinnrechner

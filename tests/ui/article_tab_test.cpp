@@ -1,0 +1,506 @@
+// The article list in the window, driven by real key and mouse events:
+// editing a cell recomputes its row and stores the article, search and the
+// loss switch filter, a column sorts by its exact amounts, a double click on
+// a channel's figures opens the article in that channel's tab, target prices
+// are taken over after a question, and import and export go through the
+// window with a preview.
+
+#include <QApplication>
+#include <QBrush>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "domain/formatting.h"
+#include "fake_dialogs.h"
+#include "storage/article_store.h"
+#include "storage/repository.h"
+#include "ui/article_tab.h"
+#include "ui/article_table_model.h"
+#include "ui/channel_tab.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+
+using namespace gewinnrechner;
+namespace fs = std::filesystem;
+
+namespace {
+
+Decimal D(const char* text) { return Decimal::parse(text); }
+
+Article article(const char* sku, const char* name, const char* purchase, std::optional<const char*> ebay_price,
+                const char* ean = "") {
+    Article a;
+    a.sku = sku;
+    a.name = name;
+    a.ean = ean;
+    a.purchase_price = D(purchase);
+    if (ebay_price) a.offer(Channel::EBAY).price_gross = D(*ebay_price);
+    a.offer(Channel::SHOP).price_gross = D("19.90");
+    return a;
+}
+
+int column(Channel channel, ArticleTableModel::ChannelColumn which) {
+    return ArticleTableModel::channel_column(channel, which);
+}
+
+// The row the table shows the SKU in, or -1.
+int view_row(ArticleTab* tab, const QString& sku) {
+    for (int row = 0; row < tab->filter->rowCount(); ++row) {
+        if (tab->filter->index(row, ArticleTableModel::SKU_COLUMN).data().toString() == sku) return row;
+    }
+    return -1;
+}
+
+QStringList shown_skus(ArticleTab* tab) {
+    QStringList skus;
+    for (int row = 0; row < tab->filter->rowCount(); ++row) {
+        skus << tab->filter->index(row, ArticleTableModel::SKU_COLUMN).data().toString();
+    }
+    return skus;
+}
+
+QPoint cell_point(ArticleTab* tab, int row, int col) {
+    const QModelIndex index = tab->filter->index(row, col);
+    tab->table->scrollTo(index);
+    return tab->table->visualRect(index).center();
+}
+
+void click_cell(ArticleTab* tab, int row, int col, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(tab->table->viewport(), Qt::LeftButton, modifiers, cell_point(tab, row, col));
+}
+
+// A double click as the mouse gives it: a click, then the second press.
+void double_click_cell(ArticleTab* tab, int row, int col) {
+    const QPoint point = cell_point(tab, row, col);
+    QTest::mouseClick(tab->table->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(tab->table->viewport(), Qt::LeftButton, {}, point);
+    QCoreApplication::processEvents();
+}
+
+// Double-clicks the cell, types the text into the editor that opens and
+// commits it with Return.
+void type_into_cell(ArticleTab* tab, int row, int col, const QString& text) {
+    const QPoint point = cell_point(tab, row, col);
+    QTest::mouseClick(tab->table->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(tab->table->viewport(), Qt::LeftButton, {}, point);
+    QLineEdit* editor = nullptr;
+    for (auto* open : tab->table->viewport()->findChildren<QLineEdit*>()) {
+        if (open->isVisible()) editor = open;
+    }
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class ArticleTabTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<AppRepository> repository_;
+    std::unique_ptr<ArticleStore> store_;
+    FakeDialogs fake_;
+    std::unique_ptr<ScopedDialogProvider> provider_;
+
+    // A window showing the article list.
+    std::unique_ptr<MainWindow> open_list() {
+        auto window = std::make_unique<MainWindow>(*repository_);
+        window->show();
+        QTabBar* bar = window->tab_widget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    Article stored(const QString& sku) const {
+        for (const Article& a : store_->list_articles()) {
+            if (QString::fromStdString(a.sku) == sku) return a;
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
+        store_ = std::make_unique<ArticleStore>(*repository_);
+        store_->save_articles({
+            article("HU-100", "Hundeleine rot", "4.00", "14.99", "4006381333931"),
+            article("KA-200", "Katzenbaum", "60.00", "100.00"),
+            article("HU-300", "Hundenapf", "2.50", "9.99"),
+            article("VO-400", "Vogelfutter", "1.00", std::nullopt),
+        });
+        fake_ = FakeDialogs();
+        provider_ = std::make_unique<ScopedDialogProvider>(fake_);
+        apply_theme(*qApp, QStringLiteral("light"));
+    }
+
+    void cleanup() {
+        provider_.reset();
+        store_.reset();
+        repository_.reset();
+        dir_.reset();
+    }
+
+    void the_page_after_the_comparison_lists_the_stored_articles() {
+        auto window = open_list();
+        QCOMPARE(window->tab_widget->tabText(4), QStringLiteral("Artikel"));
+        ArticleTab* tab = window->article_tab;
+        QVERIFY(tab != nullptr);
+        QCOMPARE(window->tab_widget->currentWidget(), tab);
+        QCOMPARE(tab->filter->rowCount(), 4);
+        // The figures are the list computation's, shown in German.
+        const int row = view_row(tab, QStringLiteral("HU-100"));
+        const auto& figures = tab->list().figures(tab->filter->mapToSource(tab->filter->index(row, 0)).row());
+        QCOMPARE(tab->filter->index(row, column(Channel::EBAY, ArticleTableModel::PROFIT)).data().toString(),
+                 QString::fromStdString(format_currency(figures.channel(Channel::EBAY).profit_eur)));
+        QCOMPARE(tab->filter->index(row, column(Channel::EBAY, ArticleTableModel::PRICE)).data().toString(),
+                 QStringLiteral("14,99 €"));
+        // No price on a channel: no figures there.
+        const int unsold = view_row(tab, QStringLiteral("VO-400"));
+        QCOMPARE(tab->filter->index(unsold, column(Channel::EBAY, ArticleTableModel::PROFIT)).data().toString(),
+                 QString());
+        QCOMPARE(tab->preset_combos.at(Channel::EBAY)->currentText().isEmpty(), false);
+    }
+
+    // A price typed into a cell recomputes the row at once, shows a loss in
+    // the loss colour and is stored; a refused entry changes nothing.
+    void editing_a_cell_recomputes_its_row_and_stores_the_article() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        const int price_column = column(Channel::EBAY, ArticleTableModel::PRICE);
+        const int profit_column = column(Channel::EBAY, ArticleTableModel::PROFIT);
+        const QString other_before =
+            tab->filter->index(view_row(tab, QStringLiteral("KA-200")), profit_column).data().toString();
+
+        type_into_cell(tab, view_row(tab, QStringLiteral("HU-300")), price_column, QStringLiteral("3,50"));
+        int row = view_row(tab, QStringLiteral("HU-300"));
+        QCOMPARE(tab->filter->index(row, price_column).data().toString(), QStringLiteral("3,50 €"));
+        const QModelIndex profit = tab->filter->index(row, profit_column);
+        QVERIFY(profit.data().toString().startsWith(u'-'));
+        QVERIFY(profit.data(ArticleTableModel::LOSS_ROLE).toBool());
+        QCOMPARE(profit.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(QStringLiteral("#b33a3a")));
+        // The price cell itself is no result: it keeps the text colour.
+        QVERIFY(!tab->filter->index(row, price_column).data(Qt::ForegroundRole).isValid());
+        QVERIFY(stored(QStringLiteral("HU-300")).offer(Channel::EBAY).price_gross->identical(D("3.50")));
+        // The other rows keep their figures.
+        QCOMPARE(tab->filter->index(view_row(tab, QStringLiteral("KA-200")), profit_column).data().toString(),
+                 other_before);
+
+        // Text fields: name, and an EAN with a wrong check digit refused.
+        type_into_cell(tab, row, ArticleTableModel::NAME_COLUMN, QStringLiteral("Hundenapf groß"));
+        QCOMPARE(stored(QStringLiteral("HU-300")).name, std::string("Hundenapf groß"));
+        type_into_cell(tab, view_row(tab, QStringLiteral("HU-300")), ArticleTableModel::EAN_COLUMN,
+                       QStringLiteral("4006381333932"));
+        QCOMPARE(stored(QStringLiteral("HU-300")).ean, std::string());
+        QVERIFY(window->statusBar()->currentMessage().contains(QStringLiteral("EAN")));
+        // A letter in an amount is refused; emptying a price takes the
+        // article off the channel.
+        row = view_row(tab, QStringLiteral("HU-300"));
+        type_into_cell(tab, row, price_column, QStringLiteral("3,5x"));
+        QVERIFY(stored(QStringLiteral("HU-300")).offer(Channel::EBAY).price_gross->identical(D("3.50")));
+        type_into_cell(tab, row, price_column, QString());
+        QVERIFY(!stored(QStringLiteral("HU-300")).offer(Channel::EBAY).price_gross.has_value());
+        QCOMPARE(tab->filter->index(row, profit_column).data().toString(), QString());
+    }
+
+    // A SKU another article has is refused by the store; the list shows
+    // what the store holds again.
+    void a_duplicate_sku_is_refused_and_the_list_shows_the_store() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        type_into_cell(tab, view_row(tab, QStringLiteral("HU-300")), ArticleTableModel::SKU_COLUMN,
+                       QStringLiteral("KA-200"));
+        QCOMPARE(fake_.of_kind(QStringLiteral("critical")).size(), 1);
+        QVERIFY(view_row(tab, QStringLiteral("HU-300")) >= 0);
+        QCOMPARE(shown_skus(tab).count(QStringLiteral("KA-200")), 1);
+    }
+
+    void search_and_the_loss_switch_filter_the_rows() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        QTest::keyClicks(tab->search_input, QStringLiteral("HUNDE"));
+        QCOMPARE(shown_skus(tab), (QStringList{QStringLiteral("HU-100"), QStringLiteral("HU-300")}));
+        tab->search_input->clear();
+        QTest::keyClicks(tab->search_input, QStringLiteral("333931"));  // part of the EAN
+        QCOMPARE(shown_skus(tab), QStringList{QStringLiteral("HU-100")});
+        tab->search_input->clear();
+        QTest::keyClicks(tab->search_input, QStringLiteral("ka-2"));
+        QCOMPARE(shown_skus(tab), QStringList{QStringLiteral("KA-200")});
+        tab->search_input->clear();
+        QCOMPARE(tab->filter->rowCount(), 4);
+
+        // The switch keeps exactly the rows with a loss on some channel.
+        QTest::mouseClick(tab->only_losses_check, Qt::LeftButton);
+        QVERIFY(tab->only_losses_check->isChecked());
+        for (int row = 0; row < tab->filter->rowCount(); ++row) {
+            QVERIFY(tab->list().figures(tab->filter->mapToSource(tab->filter->index(row, 0)).row()).has_loss());
+        }
+        const int losing = tab->filter->rowCount();
+        QVERIFY(losing < 4);
+        QVERIFY(!shown_skus(tab).contains(QStringLiteral("HU-100")));
+        // A price typed so low that the row loses money brings it in.
+        QTest::mouseClick(tab->only_losses_check, Qt::LeftButton);
+        type_into_cell(tab, view_row(tab, QStringLiteral("HU-100")), column(Channel::EBAY, ArticleTableModel::PRICE),
+                       QStringLiteral("1,00"));
+        QTest::mouseClick(tab->only_losses_check, Qt::LeftButton);
+        QCOMPARE(tab->filter->rowCount(), losing + 1);
+        QVERIFY(shown_skus(tab).contains(QStringLiteral("HU-100")));
+        QVERIFY(tab->count_label->text().contains(QStringLiteral("von 4")));
+    }
+
+    // Amounts sort by value, not by text ("100,00 €" < "9,99 €" as text);
+    // rows without a price come first.
+    void a_header_click_sorts_by_the_exact_amounts() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        QHeaderView* header = tab->table->horizontalHeader();
+        const int price_column = column(Channel::EBAY, ArticleTableModel::PRICE);
+        tab->table->scrollTo(tab->filter->index(0, price_column));
+        const QPoint point(header->sectionViewportPosition(price_column) + header->sectionSize(price_column) / 2,
+                           header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+        QStringList ascending{QStringLiteral("VO-400"), QStringLiteral("HU-300"), QStringLiteral("HU-100"),
+                              QStringLiteral("KA-200")};
+        if (header->sortIndicatorOrder() == Qt::DescendingOrder) std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(shown_skus(tab), ascending);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+        std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(shown_skus(tab), ascending);
+
+        // Text columns sort by their text.
+        const QPoint sku(header->sectionViewportPosition(0) + 10, header->height() / 2);
+        tab->table->scrollTo(tab->filter->index(0, 0));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, sku.y()));
+        QStringList skus = shown_skus(tab);
+        QStringList sorted = skus;
+        sorted.sort();
+        if (header->sortIndicatorOrder() == Qt::DescendingOrder) std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(skus, sorted);
+    }
+
+    // A double click on a channel's figures opens that channel's tab with
+    // the article filled in, as a reloaded calculation.
+    void a_double_click_on_a_channel_opens_the_article_there() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        const int row = view_row(tab, QStringLiteral("HU-100"));
+        double_click_cell(tab, row, column(Channel::EBAY, ArticleTableModel::PROFIT));
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+        QCOMPARE(window->tab_widget->currentWidget(), ebay);
+        QCOMPARE(ebay->sales_gross_input->value(), 14.99);
+        QCOMPARE(ebay->purchase_input->value(), 4.0);
+        // The tab's figures are the list's.
+        QVERIFY(ebay->current_result().has_value());
+        QVERIFY(ebay->current_result()->profit_eur.identical(
+            tab->list().figures(static_cast<std::size_t>(tab->filter->mapToSource(tab->filter->index(row, 0)).row()))
+                .channel(Channel::EBAY)
+                .profit_eur));
+
+        // On a channel without a price nothing opens.
+        QTabBar* bar = window->tab_widget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+        double_click_cell(tab, view_row(tab, QStringLiteral("VO-400")),
+                          column(Channel::EBAY, ArticleTableModel::TARGET_PRICE));
+        QCOMPARE(window->tab_widget->currentWidget(), tab);
+    }
+
+    // "Zielpreise übernehmen" asks, naming the number of articles; "Nein"
+    // changes nothing, "Ja" stores the target prices of the chosen channel.
+    void target_prices_are_taken_over_after_a_question() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        click_cell(tab, view_row(tab, QStringLiteral("HU-100")), ArticleTableModel::NAME_COLUMN);
+        click_cell(tab, view_row(tab, QStringLiteral("KA-200")), ArticleTableModel::NAME_COLUMN, Qt::ControlModifier);
+        click_cell(tab, view_row(tab, QStringLiteral("VO-400")), ArticleTableModel::NAME_COLUMN, Qt::ControlModifier);
+        QCOMPARE(tab->selected_articles().size(), std::size_t{3});
+        tab->take_over_channel_combo->setCurrentIndex(tab->take_over_channel_combo->findText(QStringLiteral("eBay")));
+
+        fake_.yes_no_answers = {false};
+        QTest::mouseClick(tab->take_over_button, Qt::LeftButton);
+        const auto questions = fake_.of_kind(QStringLiteral("question"));
+        QCOMPARE(questions.size(), 1);
+        // The article without an eBay price has no target price there.
+        QCOMPARE(questions[0].text,
+                 QStringLiteral("Soll der Preis für eBay bei 2 Artikeln auf den Zielpreis gesetzt werden?"));
+        QVERIFY(stored(QStringLiteral("HU-100")).offer(Channel::EBAY).price_gross->identical(D("14.99")));
+
+        fake_.yes_no_answers = {true};
+        QTest::mouseClick(tab->take_over_button, Qt::LeftButton);
+        for (const QString& sku : {QStringLiteral("HU-100"), QStringLiteral("KA-200")}) {
+            const Article a = stored(sku);
+            const int row = view_row(tab, sku);
+            const auto& figures = tab->list().figures(
+                static_cast<std::size_t>(tab->filter->mapToSource(tab->filter->index(row, 0)).row()));
+            // The new price is the target price: it reaches the goal of 3,00 €.
+            QVERIFY(a.offer(Channel::EBAY).price_gross->identical(*figures.channel(Channel::EBAY).target_price));
+            QVERIFY(figures.channel(Channel::EBAY).profit_eur >= D("3.00"));
+            QVERIFY(figures.channel(Channel::EBAY).profit_eur < D("3.10"));
+        }
+        QVERIFY(!stored(QStringLiteral("VO-400")).offer(Channel::EBAY).price_gross.has_value());
+        // The other channels keep their prices.
+        QVERIFY(stored(QStringLiteral("HU-100")).offer(Channel::SHOP).price_gross->identical(D("19.90")));
+    }
+
+    void articles_are_added_and_deleted_after_a_question() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        fake_.text_answers = {QStringLiteral("  NEU-1 ")};
+        QTest::mouseClick(tab->add_button, Qt::LeftButton);
+        QCOMPARE(tab->filter->rowCount(), 5);
+        QVERIFY(stored(QStringLiteral("NEU-1")).article_id.has_value());
+        // The new row is selected.
+        QCOMPARE(tab->selected_articles().size(), std::size_t{1});
+        QCOMPARE(tab->selected_articles()[0].sku, std::string("NEU-1"));
+
+        click_cell(tab, view_row(tab, QStringLiteral("KA-200")), ArticleTableModel::SKU_COLUMN);
+        fake_.yes_no_answers = {false};
+        QTest::mouseClick(tab->delete_button, Qt::LeftButton);
+        QCOMPARE(fake_.of_kind(QStringLiteral("question")).last().text,
+                 QStringLiteral("Soll der Artikel 'KA-200' wirklich gelöscht werden?"));
+        QCOMPARE(store_->list_articles().size(), std::size_t{5});
+        fake_.yes_no_answers = {true};
+        QTest::mouseClick(tab->delete_button, Qt::LeftButton);
+        QCOMPARE(store_->list_articles().size(), std::size_t{4});
+        QCOMPARE(view_row(tab, QStringLiteral("KA-200")), -1);
+        QCOMPARE(tab->filter->rowCount(), 4);
+    }
+
+    // The goal, a preset choice and the tax settings recompute every row;
+    // goal and preset are stored.
+    void the_list_settings_recompute_every_row() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        const int target_column = column(Channel::EBAY, ArticleTableModel::TARGET_PRICE);
+        auto targets = [&] {
+            QStringList texts;
+            for (const QString& sku : {QStringLiteral("HU-100"), QStringLiteral("KA-200"), QStringLiteral("HU-300")}) {
+                texts << tab->filter->index(view_row(tab, sku), target_column).data().toString();
+            }
+            return texts;
+        };
+        const QStringList before = targets();
+        tab->goal_editor->value_input->selectAll();
+        QTest::keyClicks(tab->goal_editor->value_input, QStringLiteral("5,00"));
+        const QStringList raised = targets();
+        for (int i = 0; i < 3; ++i) QVERIFY(raised[i] != before[i]);
+        QVERIFY(store_->load_list_settings().settings.goal.value.identical(D("5.00")));
+
+        const auto profits = [&] {
+            QStringList texts;
+            for (int row = 0; row < tab->filter->rowCount(); ++row) {
+                texts << tab->filter->index(row, column(Channel::EBAY, ArticleTableModel::PROFIT)).data().toString();
+            }
+            return texts;
+        };
+        const QStringList standard = profits();
+        tab->set_tax_settings(TaxStatus::SMALL_BUSINESS, D("19.00"));
+        const QStringList small = profits();
+        QVERIFY(small != standard);
+
+        // A second eBay preset chosen in the header.
+        repository_->save_preset(Preset{.name = "eBay teuer",
+                                        .channel = Channel::EBAY,
+                                        .vat_rate_percent = D("19.00"),
+                                        .shipping_cost = D("4.00"),
+                                        .platform_percent_fee = D("20.00")});
+        auto second = open_list();
+        ArticleTab* other = second->article_tab;
+        QComboBox* combo = other->preset_combos.at(Channel::EBAY);
+        const QString profit_before =
+            other->filter->index(view_row(other, QStringLiteral("HU-100")), column(Channel::EBAY, ArticleTableModel::PROFIT))
+                .data()
+                .toString();
+        combo->setCurrentIndex(combo->findText(QStringLiteral("eBay teuer")));
+        QVERIFY(other->filter->index(view_row(other, QStringLiteral("HU-100")), column(Channel::EBAY, ArticleTableModel::PROFIT))
+                    .data()
+                    .toString() != profit_before);
+        QCOMPARE(store_->load_list_settings().settings.preset(Channel::EBAY).name, std::string("eBay teuer"));
+    }
+
+    // The preview names the new, changed and refused rows before anything is
+    // stored; cancelling stores nothing, importing stores the good rows.
+    void an_import_shows_a_preview_before_storing() {
+        const QString path = dir_->filePath(QStringLiteral("artikel.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Artikelnummer;Name;Einkauf;eBay Preis brutto;Farbe\n"
+                   "HU-100;Hundeleine blau;4,00;15,99;blau\n"
+                   "NEU-7;Kratzbrett;3,00;12,00;grau\n"
+                   "NEU-8;Kauknochen;abc;5,00;braun\n");
+        file.close();
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+
+        fake_.open_file_answers = {path};
+        fake_.dialog_answers = {false};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        auto shown = fake_.of_kind(QStringLiteral("dialog"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Artikel importieren"));
+        QCOMPARE(shown[0].text, QStringLiteral("1 neue Artikel, 1 geänderte Artikel, 0 unverändert, 1 abgelehnte Zeilen."));
+        QCOMPARE(store_->list_articles().size(), std::size_t{4});
+
+        fake_.open_file_answers = {path};
+        fake_.dialog_answers = {true};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QCOMPARE(store_->list_articles().size(), std::size_t{5});
+        QCOMPARE(tab->filter->rowCount(), 5);
+        QCOMPARE(stored(QStringLiteral("HU-100")).name, std::string("Hundeleine blau"));
+        QCOMPARE(tab->filter->index(view_row(tab, QStringLiteral("NEU-7")), column(Channel::EBAY, ArticleTableModel::PRICE))
+                     .data()
+                     .toString(),
+                 QStringLiteral("12,00 €"));
+
+        // A file without an SKU column cannot be imported: a German error.
+        QFile bad(dir_->filePath(QStringLiteral("leer.csv")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("Name;Preis\nx;1\n");
+        bad.close();
+        fake_.open_file_answers = {bad.fileName()};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QCOMPARE(fake_.of_kind(QStringLiteral("critical")).size(), 1);
+        QCOMPARE(fake_.of_kind(QStringLiteral("dialog")).size(), 2);
+    }
+
+    void the_export_writes_one_row_per_article() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        const QString path = dir_->filePath(QStringLiteral("liste"));
+        fake_.save_file_answers = {path};
+        QTest::mouseClick(tab->export_button, Qt::LeftButton);
+        QFile file(path + QStringLiteral(".csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].contains(QStringLiteral("Artikelnummer")));
+        QVERIFY(window->statusBar()->currentMessage().startsWith(QStringLiteral("Artikel exportiert nach")));
+    }
+};
+
+QTEST_MAIN(ArticleTabTest)
+#include "article_tab_test.moc"

@@ -1,0 +1,120 @@
+// Renders the article list to PNG files, offscreen: a catalogue of generated
+// pet-supply articles (imported from a CSV file written next to the
+// pictures, which also serves to try the import by hand), in the light and
+// the dark theme, at each window size given (default 1160x720 and 1920x1080);
+// once as listed, once filtered to the articles with a loss.
+//
+//   render_article_list OUTPUT_DIR [ARTICLES] [WIDTHxHEIGHT ...]
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "storage/article_store.h"
+#include "storage/repository.h"
+#include "ui/article_tab.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+
+using namespace gewinnrechner;
+
+namespace {
+
+// An EAN-13 of the twelve digits with its check digit.
+QString ean13(qint64 twelve) {
+    QString digits = QStringLiteral("%1").arg(twelve, 12, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += digits[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+QString amount(int cents) {
+    return QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+// A catalogue as a seller's spreadsheet gives it: some articles not on
+// every channel, a few priced below their costs.
+QByteArray catalogue_csv(int count) {
+    const QStringList kinds{QStringLiteral("Hundeleine"), QStringLiteral("Katzenbaum"), QStringLiteral("Kauknochen"),
+                            QStringLiteral("Vogelfutter"), QStringLiteral("Hundenapf"), QStringLiteral("Kratzbrett"),
+                            QStringLiteral("Aquariumfilter"), QStringLiteral("Nagerstreu")};
+    const QStringList sizes{QStringLiteral("klein"), QStringLiteral("mittel"), QStringLiteral("groß")};
+    QString text = QStringLiteral("Artikelnummer;Name;EAN;Einkauf;Shop Preis brutto;eBay Preis brutto;Amazon Preis brutto\n");
+    for (int i = 0; i < count; ++i) {
+        const QString kind = kinds[i % kinds.size()];
+        const int purchase = 150 + (i * 137) % 4000;
+        const int price = purchase * 2 + 299 + (i * 53) % 700;
+        const int low = purchase + 50;  // below the costs
+        text += QStringLiteral("%1-%2;%3 %4;%5;%6;%7;%8;%9\n")
+                    .arg(kind.left(2).toUpper())
+                    .arg(1000 + i)
+                    .arg(kind, sizes[i % sizes.size()])
+                    .arg(i % 5 == 0 ? QString() : ean13(400638100000LL + i))
+                    .arg(amount(purchase))
+                    .arg(amount(price))
+                    .arg(i % 4 == 0 ? QString() : amount(i % 9 == 0 ? low : price + 100))
+                    .arg(i % 3 == 0 ? QString() : amount(price + 200));
+    }
+    return text.toUtf8();
+}
+
+bool render(MainWindow& window, const QString& path) {
+    QApplication::processEvents();
+    const bool ok = window.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300;
+    QDir().mkpath(out);
+    QList<QSize> sizes;
+    for (int index = 3; index < argc; ++index) {
+        const QStringList parts = QString::fromLocal8Bit(argv[index]).split(u'x');
+        if (parts.size() == 2) sizes << QSize(parts[0].toInt(), parts[1].toInt());
+    }
+    if (sizes.isEmpty()) sizes = {QSize(1160, 720), QSize(1920, 1080)};
+
+    const QString csv_path = out + QStringLiteral("/artikel-%1.csv").arg(count);
+    QFile csv(csv_path);
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(catalogue_csv(count)) < 0) return 1;
+    csv.close();
+    std::printf("wrote %s\n", qPrintable(csv_path));
+
+    bool ok = true;
+    for (const QSize& size : sizes) {
+        const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            QTemporaryDir dir;
+            AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+            repository.set_theme(theme.toStdString());
+            const ArticleStore store(repository);
+            store.commit_import(store.preview_import(csv_path.toStdString()));
+            apply_theme(application, theme);
+            auto window = std::make_unique<MainWindow>(repository);
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(size);
+            window->show();
+            window->tab_widget->setCurrentIndex(4);
+            auto name = [&](const char* view) {
+                return out + QStringLiteral("/article-list-%1-%2-%3.png").arg(QLatin1String(view), theme, suffix);
+            };
+            ok &= render(*window, name("all"));
+            window->article_tab->only_losses_check->setChecked(true);
+            ok &= render(*window, name("losses"));
+        }
+    }
+    return ok ? 0 : 1;
+}
