@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <filesystem>
@@ -20,9 +21,12 @@
 #include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel_state.h"
+#include "storage/article_store.h"
+#include "ui/article_tab.h"
 #include "ui/channel_tab.h"
 #include "ui/comparison_tab.h"
 #include "ui/history_panel.h"
+#include "ui/load_undo.h"
 #include "ui/main_window.h"
 #include "ui/returns_box.h"
 #include "ui/stored_data_notice.h"
@@ -317,6 +321,66 @@ private slots:
         QCOMPARE(ebay->current_input()->tax_status, TaxStatus::STANDARD);
         QVERIFY(ebay->current_input()->fee_vat_rate_percent.identical(D("19.50")));
         QVERIFY(ebay->vat_input->isEnabled());
+    }
+
+    // The message line names the tax settings the reload brought, and
+    // Ctrl+Z puts the tab back to the toolbar's settings and the old inputs.
+    void undoing_a_reload_restores_the_tax_settings_too() {
+        auto window = make_window();
+        CalculationTab* ebay = window->channel_tab(Channel::EBAY);
+        window->tab_widget->setCurrentWidget(ebay);
+        type_value(ebay->sales_gross_input, QStringLiteral("19,90"));
+        const CalculationInput before = *ebay->current_input();
+        const CalculationInput loaded{
+            .channel = Channel::EBAY, .purchase_net = D("8.93"), .shipping_cost = D("0.00"),
+            .sales_gross = D("19.90"),
+            .vat_rate_percent = D("19.00"), .tax_status = TaxStatus::SMALL_BUSINESS,
+            .return_rate_percent = D("5.00")};
+        emit window->history_panel->load_requested(
+            repository_->save_calculation(loaded, calculator_.calculate(loaded)));
+        QCOMPARE(ebay->current_input()->tax_status, TaxStatus::SMALL_BUSINESS);
+        const QString line = ebay->validation_label->text();
+        QVERIFY2(line.contains(QStringLiteral("Besteuerung: Regelbesteuerung → Kleinunternehmer (§ 19 UStG)")),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("Retourenquote: 0,00 % → 5,00 %")), qPrintable(line));
+
+        QVERIFY(ebay->load_undo->offered());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(ebay->load_preset_button, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!ebay->load_undo->offered());
+        const CalculationInput after = *ebay->current_input();
+        QCOMPARE(after.tax_status, TaxStatus::STANDARD);
+        QVERIFY(after.return_rate_percent.identical(before.return_rate_percent));
+        QVERIFY(after.purchase_net.identical(before.purchase_net));
+        QVERIFY(ebay->vat_input->isEnabled());
+        QVERIFY(!ebay->has_loaded_tax_settings());
+    }
+
+    // The article list calculates with the toolbar's settings, also when
+    // they change after the list was opened.
+    void article_list_follows_the_toolbar() {
+        Article article;
+        article.sku = "K-1";
+        article.purchase_price = D("8.93");
+        article.shipping_cost = D("5.00");
+        article.vat_rate_percent = D("19.00");
+        article.offer(Channel::EBAY).price_gross = D("19.90");
+        ArticleStore(*repository_).save_article(article);
+        auto window = make_window();
+        ArticleTab* list = window->articles();
+        window->tab_widget->setCurrentWidget(list);
+        const auto ebay_profit = [&] { return list->list().figures(0).channel(Channel::EBAY).profit_eur; };
+        const Decimal standard = ebay_profit();
+
+        window->tax_settings_bar->status_combo->setFocus();
+        QTest::keyClick(window->tax_settings_bar->status_combo, Qt::Key_Down);
+        QCOMPARE(list->list().settings().tax_status, TaxStatus::SMALL_BUSINESS);
+        QVERIFY(ebay_profit() != standard);
+        // A list opened after the switch starts with it too.
+        auto reopened = make_window();
+        QCOMPARE(reopened->articles()->list().settings().tax_status, TaxStatus::SMALL_BUSINESS);
+        QVERIFY(reopened->articles()->list().figures(0).channel(Channel::EBAY).profit_eur.identical(ebay_profit()));
     }
 };
 
