@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "domain/calculator.h"
+#include "domain/input_changes.h"
 #include "domain/profit_curve.h"
 #include "domain/target_price.h"
 #include "ui/comparison_tab.h"
@@ -46,24 +47,8 @@ std::array<std::vector<CalculationInput>, 2> channel_inputs() {
     for (const std::size_t index : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
         const CalculationInput& in = examples[index];
         variants[0].push_back(in);
-        variants[1].push_back(CalculationInput{
-            .channel = in.channel,
-            .purchase_net = in.purchase_net + Decimal::parse("0.01"),
-            .shipping_cost = in.shipping_cost,
-            .sales_gross = in.sales_gross,
-            .vat_rate_percent = in.vat_rate_percent,
-            .shipping_charge_gross = in.shipping_charge_gross,
-            .paypal_percent_fee = in.paypal_percent_fee,
-            .paypal_fixed_fee = in.paypal_fixed_fee,
-            .platform_percent_fee = in.platform_percent_fee,
-            .platform_fixed_fee = in.platform_fixed_fee,
-            .ad_percent_fee = in.ad_percent_fee,
-            .ad_fixed_cost = in.ad_fixed_cost,
-            .ebay_profit_mode = in.ebay_profit_mode,
-            .amazon_profit_mode = in.amazon_profit_mode,
-            .amazon_fulfillment_mode = in.amazon_fulfillment_mode,
-            .amazon_fee_basis_mode = in.amazon_fee_basis_mode,
-        });
+        variants[1].push_back(
+            changed_input(in, InputChanges{.purchase_net = in.purchase_net + Decimal::parse("0.01")}));
     }
     return variants;
 }

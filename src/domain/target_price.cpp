@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/formatting.h"
+#include "domain/input_changes.h"
 #include "domain/returns.h"
 
 // How the search works. With every input field fixed but the sales price s,
@@ -528,57 +529,16 @@ bool zero_cost_meets_markup(const GoalModel& model, const PriceTarget& target,
 
 TargetPriceResult no_price(std::string message) { return {std::nullopt, std::move(message)}; }
 
-CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sales_gross,
-                                  bool with_texts);
-
 }  // namespace
 
 CalculationInput with_sales_gross(const CalculationInput& in, const Decimal& sales_gross) {
-    return _copy_with_price(in, sales_gross, true);
+    return changed_input(in, InputChanges{.sales_gross = sales_gross});
 }
 
 CalculationInput target_price_input(const CalculationInput& input) {
-    return _copy_with_price(input, price_of(1), false);
+    return changed_input(input, InputChanges{.sales_gross = price_of(1), .without_texts = true});
 }
 
-namespace {
-
-CalculationInput _copy_with_price(const CalculationInput& in, const Decimal& sales_gross,
-                                  bool with_texts) {
-    return CalculationInput{
-        .channel = in.channel,
-        .purchase_net = in.purchase_net,
-        .shipping_cost = in.shipping_cost,
-        .sales_gross = sales_gross,
-        .vat_rate_percent = in.vat_rate_percent,
-        .shipping_charge_gross = in.shipping_charge_gross,
-        .paypal_percent_fee = in.paypal_percent_fee,
-        .paypal_fixed_fee = in.paypal_fixed_fee,
-        .platform_percent_fee = in.platform_percent_fee,
-        .platform_fixed_fee = in.platform_fixed_fee,
-        .ad_percent_fee = in.ad_percent_fee,
-        .ad_fixed_cost = in.ad_fixed_cost,
-        .amazon_tariff = in.amazon_tariff,
-        .amazon_category = in.amazon_category,
-        .ebay_profit_mode = in.ebay_profit_mode,
-        .amazon_profit_mode = in.amazon_profit_mode,
-        .amazon_fulfillment_mode = in.amazon_fulfillment_mode,
-        .amazon_fee_basis_mode = in.amazon_fee_basis_mode,
-        .amazon_fba_fulfillment_fee_net = in.amazon_fba_fulfillment_fee_net,
-        .amazon_fba_storage_cost_net = in.amazon_fba_storage_cost_net,
-        .amazon_fba_additional_cost_net = in.amazon_fba_additional_cost_net,
-        .amazon_preparation_cost_net = in.amazon_preparation_cost_net,
-        .product_name = with_texts ? in.product_name : std::string(),
-        .note = with_texts ? in.note : std::string(),
-        .tax_status = in.tax_status,
-        .fee_vat_rate_percent = in.fee_vat_rate_percent,
-        .return_rate_percent = in.return_rate_percent,
-        .unsellable_return_percent = in.unsellable_return_percent,
-        .return_cost = in.return_cost,
-    };
-}
-
-}  // namespace
 
 bool meets_target(const CalculationResult& result, const PriceTarget& target) {
     const JudgedFigures figures = judged_figures(result);

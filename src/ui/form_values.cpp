@@ -3,6 +3,8 @@
 #include <QString>
 #include <algorithm>
 
+#include "domain/input_changes.h"
+
 namespace gewinnrechner {
 
 const Decimal& zero_two_places() {
@@ -79,38 +81,7 @@ CalculationInput input_as_form_holds(Channel channel, const CalculationInput& st
 
 CalculationInput with_tax_settings(const CalculationInput& input, TaxStatus status,
                                    const Decimal& fee_vat_rate_percent) {
-    const CalculationInput& in = input;
-    return CalculationInput{
-        .channel = in.channel,
-        .purchase_net = in.purchase_net,
-        .shipping_cost = in.shipping_cost,
-        .sales_gross = in.sales_gross,
-        .vat_rate_percent = in.vat_rate_percent,
-        .shipping_charge_gross = in.shipping_charge_gross,
-        .paypal_percent_fee = in.paypal_percent_fee,
-        .paypal_fixed_fee = in.paypal_fixed_fee,
-        .platform_percent_fee = in.platform_percent_fee,
-        .platform_fixed_fee = in.platform_fixed_fee,
-        .ad_percent_fee = in.ad_percent_fee,
-        .ad_fixed_cost = in.ad_fixed_cost,
-        .amazon_tariff = in.amazon_tariff,
-        .amazon_category = in.amazon_category,
-        .ebay_profit_mode = in.ebay_profit_mode,
-        .amazon_profit_mode = in.amazon_profit_mode,
-        .amazon_fulfillment_mode = in.amazon_fulfillment_mode,
-        .amazon_fee_basis_mode = in.amazon_fee_basis_mode,
-        .amazon_fba_fulfillment_fee_net = in.amazon_fba_fulfillment_fee_net,
-        .amazon_fba_storage_cost_net = in.amazon_fba_storage_cost_net,
-        .amazon_fba_additional_cost_net = in.amazon_fba_additional_cost_net,
-        .amazon_preparation_cost_net = in.amazon_preparation_cost_net,
-        .product_name = in.product_name,
-        .note = in.note,
-        .tax_status = status,
-        .fee_vat_rate_percent = fee_vat_rate_percent,
-        .return_rate_percent = in.return_rate_percent,
-        .unsellable_return_percent = in.unsellable_return_percent,
-        .return_cost = in.return_cost,
-    };
+    return changed_input(input, InputChanges{.tax_status = status, .fee_vat_rate_percent = fee_vat_rate_percent});
 }
 
 }  // namespace gewinnrechner
