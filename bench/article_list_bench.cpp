@@ -4,8 +4,10 @@
 // the one row an edit changes, and the heap a list of 10000 articles holds.
 //
 // Memory: list_heap_MiB is the heap that loading 10000 articles from the
-// store and computing their figures keeps allocated (glibc's mallinfo2, so
-// malloc's own bookkeeping counts too).
+// store and computing their figures keeps allocated (glibc's mallinfo2:
+// small blocks and the large ones mapped on their own, malloc's own
+// bookkeeping included). The whole window with such a list is measured in
+// main_window_bench (BM_ArticleListWindowMemory).
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "article_catalogue.h"
 #include "domain/article_list.h"
 #include "domain/formatting.h"
 #include "storage/article_store.h"
@@ -44,71 +47,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-Decimal cents(long long value) { return Decimal::from_parts(false, static_cast<DecimalCoefficient>(value), -2); }
-
-std::string ean_for(int i) {
-    std::string digits = "400" + std::to_string(1000000000 + i).substr(1);
-    int sum = 0;
-    for (std::size_t k = 0; k < 12; ++k) sum += (k % 2 == 0 ? 1 : 3) * (digits[k] - '0');
-    return digits + static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
-// A seller's catalogue: food at 7 %, accessories at 19 %, every third
-// article sent by Amazon.
-std::vector<Article> catalogue(int count) {
-    std::vector<Article> articles;
-    articles.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Article a;
-        a.sku = "ART-" + std::to_string(100000 + i);
-        a.name = (i % 2 == 0 ? "Hundefutter Rind & Gemüse " : "Katzenkratzbaum Sisal Deluxe ") + std::to_string(i);
-        a.ean = ean_for(i);
-        if (i % 2 == 0) a.vat_rate_percent = Decimal::parse("7.00");
-        a.purchase_price = cents(300 + (i * 37) % 4000);
-        if (i % 5 == 0) a.shipping_cost = cents(549);
-        const long long base = 900 + (i * 53) % 6000;
-        a.offer(Channel::SHOP) = {cents(base), cents(490)};
-        a.offer(Channel::EBAY) = {cents(base + 100), cents(0)};
-        a.offer(Channel::AMAZON) = {cents(base + 200), std::nullopt};
-        if (i % 3 == 0) {
-            a.amazon_fulfillment_mode = AmazonFulfillmentMode::FBA;
-            a.amazon_fba_fee_net = cents(320);
-        }
-        if (i % 10 == 0) a.note = "Nachbestellen bei Lieferant " + std::to_string(i % 7);
-        articles.push_back(std::move(a));
-    }
-    return articles;
-}
-
-std::string optional_text(const std::optional<Decimal>& value) { return value ? format_csv_decimal(*value) : ""; }
-
-// The catalogue as a German spreadsheet writes it.
-std::string catalogue_csv(const std::vector<Article>& articles) {
-    std::string out =
-        "Artikelnummer;Name;EAN;USt in %;Einkauf;Versandkosten;Amazon-Fulfillment;FBA-Gebühr netto;Notiz;"
-        "Shop Preis brutto;Shop Versand vom Kunden brutto;eBay Preis brutto;eBay Versand vom Kunden brutto;"
-        "Amazon Preis brutto;Amazon Versand vom Kunden brutto\r\n";
-    for (const Article& a : articles) {
-        for (const std::string& cell :
-             {a.sku, a.name, a.ean, optional_text(a.vat_rate_percent), format_csv_decimal(a.purchase_price),
-              optional_text(a.shipping_cost),
-              std::string(a.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA ? "FBA" : "FBM"),
-              format_csv_decimal(a.amazon_fba_fee_net), a.note}) {
-            out += cell;
-            out += ';';
-        }
-        for (const ChannelOffer& offer : a.offers) {
-            out += optional_text(offer.price_gross);
-            out += ';';
-            out += optional_text(offer.shipping_charge_gross);
-            out += ';';
-        }
-        out.pop_back();
-        out += "\r\n";
-    }
-    return out;
-}
 
 struct ImportFixture {
     TempDir dir;
@@ -214,6 +152,12 @@ void BM_RecomputeOneEditedRow(benchmark::State& state) {
 }
 BENCHMARK(BM_RecomputeOneEditedRow)->Unit(benchmark::kMicrosecond);
 
+// Small blocks and the large ones malloc maps on their own.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_ArticleListMemory(benchmark::State& state) {
     TempDir dir;
     const AppRepository repository(dir.path());
@@ -223,9 +167,9 @@ void BM_ArticleListMemory(benchmark::State& state) {
     double mib = 0;
     for (auto _ : state) {
         malloc_trim(0);
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heap_in_use();
         auto list = std::make_unique<ArticleListComputation>(settings, store.list_articles());
-        const std::size_t after = mallinfo2().uordblks;
+        const std::size_t after = heap_in_use();
         mib = static_cast<double>(after - before) / (1024.0 * 1024.0);
         benchmark::DoNotOptimize(list.get());
     }

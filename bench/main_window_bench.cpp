@@ -1,3 +1,17 @@
+// The memory the article list adds to the program: the window on the page
+// "Artikel" with 10000 articles on three channels (every result, target and
+// break-even price computed), next to its floor, the same window on the same
+// page with an empty list. Each is measured in a fresh child process (this
+// program started again with --article-window-child) that opens a store
+// prepared beforehand, waits for the store's check, shows the window at
+// 1160x720, opens the page and lets it paint, and then reads its own
+// /proc/self/status and glibc's mallinfo2. The counters are the
+// differences, list minus floor:
+//   peak_rss_added_MiB  VmHWM, the most the process ever held in memory
+//   rss_added_MiB       VmRSS once the page is shown
+//   heap_added_MiB      heap in use then (mallinfo2 uordblks + hblkhd)
+// and floor_peak_rss_MiB, the floor's own VmHWM.
+//
 // One keystroke in the eBay tab through the whole window (calculation, result
 // panel, comparison table, last-input write), next to its floor: one durable
 // upsert of a changed last-input document through a fresh SQLite connection
@@ -10,20 +24,32 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "article_catalogue.h"
+#include "storage/article_store.h"
 #include "storage/repository.h"
+#include "ui/article_tab.h"
 #include "ui/channel_tab.h"
 #include "ui/main_window.h"
 #include "ui/target_goal_editor.h"
 #include "ui/target_price_box.h"
+#include "ui/theme.h"
 
 using namespace gewinnrechner;
 
@@ -166,12 +192,112 @@ BENCHMARK_CAPTURE(open_page, first_opening, true)
 BENCHMARK_CAPTURE(open_page, opened_again, false)
     ->DenseRange(1, 3)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// ---- The article list's memory ----
+
+constexpr const char* ARTICLE_WINDOW_CHILD = "--article-window-child";
+constexpr int ARTICLE_PAGE_INDEX = 4;
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long status_kib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stol(line.substr(key.size() + 1));
+    }
+    return -1;
+}
+
+// The child: the window on the article page of the store in `data_dir`.
+// Prints "rows offers target_prices rss_kib peak_kib heap_bytes".
+int run_article_window_child(QApplication& application, const char* data_dir) {
+    // As the program starts: the store, its look, the window.
+    AppRepository repository{std::filesystem::path(data_dir)};
+    apply_theme(application, QString::fromStdString(repository.get_theme()));
+    repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+    MainWindow window(repository);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1160, 720);
+    window.show();
+    QApplication::processEvents();
+    window.tab_widget->setCurrentIndex(ARTICLE_PAGE_INDEX);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const ArticleListComputation& list = window.article_tab->list();
+    long offers = 0;
+    long target_prices = 0;
+    for (const ArticleFigures& figures : list.figures()) {
+        for (const ChannelFigures& channel : figures.channels) {
+            offers += channel.state == OfferState::CALCULATED ? 1 : 0;
+            target_prices += channel.target_price ? 1 : 0;
+        }
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("%zu %ld %ld %ld %ld %zu\n", list.size(), offers, target_prices, status_kib("VmRSS"),
+                status_kib("VmHWM"), heap.uordblks + heap.hblkhd);
+    std::fflush(stdout);
+    // Nothing of the teardown is measured.
+    std::_Exit(0);
+}
+
+struct WindowMemory {
+    long rows = 0, offers = 0, target_prices = 0, rss_kib = 0, peak_kib = 0;
+    double heap_bytes = 0;
+};
+
+std::optional<WindowMemory> measure_article_window(const QString& data_dir) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ARTICLE_WINDOW_CHILD), data_dir});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        return std::nullopt;
+    }
+    std::istringstream out(child.readAllStandardOutput().toStdString());
+    WindowMemory memory;
+    if (!(out >> memory.rows >> memory.offers >> memory.target_prices >> memory.rss_kib >> memory.peak_kib >>
+          memory.heap_bytes)) {
+        return std::nullopt;
+    }
+    return memory;
+}
+
+void BM_ArticleListWindowMemory(benchmark::State& state) {
+    const long count = state.range(0);
+    QTemporaryDir list_dir;
+    QTemporaryDir empty_dir;
+    {
+        const AppRepository repository{std::filesystem::path(list_dir.path().toStdString())};
+        ArticleStore(repository).save_articles(bench::catalogue(static_cast<int>(count)));
+        const AppRepository empty{std::filesystem::path(empty_dir.path().toStdString())};
+    }
+    const double mib = 1024.0 * 1024.0;
+    for (auto _ : state) {
+        const auto with_list = measure_article_window(list_dir.path());
+        const auto floor = measure_article_window(empty_dir.path());
+        if (!with_list || !floor) {
+            state.SkipWithError("a child process failed");
+            return;
+        }
+        if (with_list->rows != count || floor->rows != 0 || with_list->offers != 3 * count) {
+            state.SkipWithError("the list does not hold every article with its figures");
+            return;
+        }
+        state.counters["peak_rss_added_MiB"] = static_cast<double>(with_list->peak_kib - floor->peak_kib) / 1024.0;
+        state.counters["rss_added_MiB"] = static_cast<double>(with_list->rss_kib - floor->rss_kib) / 1024.0;
+        state.counters["heap_added_MiB"] = (with_list->heap_bytes - floor->heap_bytes) / mib;
+        state.counters["floor_peak_rss_MiB"] = static_cast<double>(floor->peak_kib) / 1024.0;
+        state.counters["target_prices"] = static_cast<double>(with_list->target_prices);
+    }
+}
+BENCHMARK(BM_ArticleListWindowMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (argc == 3 && std::string(argv[1]) == ARTICLE_WINDOW_CHILD) {
+        return run_article_window_child(application, argv[2]);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,7 +7,7 @@ GEWINNRECHNER_PACKAGES=(
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nlohmann-json3-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core desktop-file-utils xdotool
+    xvfb xauth fonts-dejavu-core desktop-file-utils xdotool openbox wmctrl
     librsvg2-bin appstream man-db groff-base gzip dpkg-dev file
 )
 

@@ -2,13 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,6 +20,7 @@
 
 #include "ui/article_table_model.h"
 #include "ui/dialogs.h"
+#include "ui/theme.h"
 #include "ui/wheel_guard.h"
 
 namespace gewinnrechner {
@@ -31,6 +35,33 @@ QString from_utf8(std::string_view text) {
 
 TargetGoal to_target_goal(const ArticleGoal& goal) { return {goal.kind, goal.value, goal.ending}; }
 ArticleGoal to_article_goal(const TargetGoal& goal) { return {goal.kind, goal.value, goal.ending}; }
+
+// The edge of a check box's box stands out from the box and from the page at
+// least this much: the 3:1 a control's edge needs, with a margin for the tab
+// pane, whose colour the style sheet gives and the palette does not know.
+constexpr double CHECK_BOX_EDGE_CONTRAST = 3.5;
+
+// Fusion fills the box of a check box with the base colour and draws its
+// edge in the window colour darkened to 10/14 and lightened by a tenth; in
+// the dark look that edge is as dark as the box and the page around it, so
+// the unchecked box cannot be seen. The window colour that gives an edge of
+// the text colour laid over the base, just strong enough to stand out from
+// the base and the window colour.
+QColor check_box_window_colour(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor window = palette.color(QPalette::Window);
+    QColor text = palette.color(QPalette::Text);
+    QColor edge = text;
+    for (int alpha = 32; alpha <= 255; alpha += 8) {
+        text.setAlpha(alpha);
+        edge = blend_over(text, base);
+        if (contrast_ratio(edge, base) >= CHECK_BOX_EDGE_CONTRAST &&
+            contrast_ratio(edge, window) >= CHECK_BOX_EDGE_CONTRAST) {
+            break;
+        }
+    }
+    return QColor::fromHsv(edge.hsvHue(), edge.hsvSaturation(), std::min(255, edge.value() * 140 / 110));
+}
 
 }  // namespace
 
@@ -95,8 +126,10 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
     search_input = new QLineEdit(this);
     search_input->setObjectName(QStringLiteral("articleSearch"));
     search_input->setPlaceholderText(QStringLiteral("Suche nach Artikelnummer, Name oder EAN"));
+    search_input->setToolTip(QStringLiteral("Strg+F springt in die Suche."));
     search_input->setClearButtonEnabled(true);
     search_input->setMinimumWidth(200);
+    search_input->setMaximumWidth(460);
     action_row->addWidget(search_input, 1);
     only_losses_check = new QCheckBox(QStringLiteral("Nur Artikel mit Verlust"), this);
     action_row->addWidget(only_losses_check);
@@ -145,6 +178,13 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
     count_label->setObjectName(QStringLiteral("sectionHint"));
     layout->addWidget(count_label);
 
+    // Ctrl+F from anywhere in the window while the list is shown.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_input->setFocus(Qt::ShortcutFocusReason);
+        search_input->selectAll();
+    });
+
     connect(search_input, &QLineEdit::textChanged, this, [this](const QString& text) {
         filter->set_search(text);
         _update_count();
@@ -175,6 +215,20 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
     // editable cells open their editor instead.
     connect(table, &QTableView::doubleClicked, this, &ArticleTab::_open_in_tab);
     _update_count();
+    _keep_check_box_visible();
+}
+
+void ArticleTab::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) _keep_check_box_visible();
+}
+
+void ArticleTab::_keep_check_box_visible() {
+    const QColor wanted = check_box_window_colour(palette());
+    if (only_losses_check->palette().color(QPalette::Window) == wanted) return;
+    QPalette own = only_losses_check->palette();
+    own.setColor(QPalette::Window, wanted);
+    only_losses_check->setPalette(own);
 }
 
 const ArticleListComputation& ArticleTab::list() const { return model->list(); }

@@ -76,7 +76,11 @@ signals:
     // A German notice for the status bar.
     void notice(const QString& text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void _keep_check_box_visible();
     void _add_article();
     void _delete_selected();
     void _take_over_target_prices();

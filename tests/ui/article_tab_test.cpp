@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -108,6 +110,25 @@ void type_into_cell(ArticleTab* tab, int row, int col, const QString& text) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// The strongest contrast any pixel of the check box's box has to the page
+// beside it, as the window shows it.
+double box_contrast_to_page(QCheckBox* check) {
+    QStyleOptionButton option;
+    option.initFrom(check);
+    const QRect box = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+    QWidget* window = check->window();
+    const QImage image = window->grab().toImage();
+    const QPoint origin = check->mapTo(window, QPoint(0, 0));
+    const QColor page = image.pixelColor(origin + QPoint(box.right() + 3, box.center().y()));
+    double strongest = 1.0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            strongest = std::max(strongest, contrast_ratio(image.pixelColor(origin + QPoint(x, y)), page));
+        }
+    }
+    return strongest;
 }
 
 }  // namespace
@@ -270,6 +291,49 @@ private slots:
         QCOMPARE(tab->filter->rowCount(), losing + 1);
         QVERIFY(shown_skus(tab).contains(QStringLiteral("HU-100")));
         QVERIFY(tab->count_label->text().contains(QStringLiteral("von 4")));
+    }
+
+    // Ctrl+F puts the cursor into the search while the list is shown, from
+    // wherever it was; on another page the keys do not reach the list.
+    void ctrl_f_goes_to_the_search_while_the_list_is_shown() {
+        auto window = open_list();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ArticleTab* tab = window->article_tab;
+        click_cell(tab, 0, ArticleTableModel::NAME_COLUMN);
+        QCOMPARE(QApplication::focusWidget(), tab->table);
+        QTest::keyClick(tab->table, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), tab->search_input);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("katzen"));
+        QCOMPARE(shown_skus(tab), QStringList{QStringLiteral("KA-200")});
+        // Again: the search text is selected, so typing replaces it.
+        click_cell(tab, 0, ArticleTableModel::NAME_COLUMN);
+        QTest::keyClick(tab->table, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("napf"));
+        QCOMPARE(shown_skus(tab), QStringList{QStringLiteral("HU-300")});
+
+        QTabBar* bar = window->tab_widget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QDoubleSpinBox* sales = window->channel_tab(Channel::SHOP)->sales_gross_input;
+        QTest::mouseClick(sales, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), sales);
+        QTest::keyClick(sales, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), sales);
+        QCOMPARE(tab->search_input->text(), QStringLiteral("napf"));
+    }
+
+    // The unchecked box of the loss switch stands out from the page in both
+    // looks, also after the look is switched in the open window.
+    void the_loss_switch_box_can_be_seen_in_both_looks() {
+        auto window = open_list();
+        QCheckBox* check = window->article_tab->only_losses_check;
+        QVERIFY(!check->isChecked());
+        for (const char* theme : {"dark", "light", "dark"}) {
+            window->theme_combo->setCurrentIndex(window->theme_combo->findData(QString::fromLatin1(theme)));
+            QCoreApplication::processEvents();
+            const double contrast = box_contrast_to_page(check);
+            QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(theme)).arg(contrast)));
+        }
     }
 
     // Amounts sort by value, not by text ("100,00 €" < "9,99 €" as text);
