@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -169,6 +170,11 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // Only the page in view is built now; each other one when it is first
     // opened, from what its channel holds by then.
     _build_page(tab_widget->currentIndex());
+    // The seller can type at once, and Ctrl+Tab reaches the other pages: the
+    // page in view holds the focus from the start.
+    if (auto* first = qobject_cast<CalculationTab*>(tab_widget->currentWidget())) {
+        first->sales_gross_input->setFocus();
+    }
     connect(tab_widget, &QTabWidget::currentChanged, this, [this](int index) { _build_page(index); });
     _persist_last_inputs_enabled = true;
     verdict_watcher = new VerdictWatcher(repository.database, this);

@@ -5,7 +5,7 @@
 #   300 articles from a German spreadsheet (Windows-1252, ";", decimal comma,
 #   umlauts, food at 7 %) imported with --import-articles; the window, which
 #   a first start opens maximised, restored and maximised again by the window
-#   manager; Tab into the window and Ctrl+Shift+Tab to the last tab,
+#   manager; Ctrl+Shift+Tab from the first field to the last tab,
 #   "Artikel"; Ctrl+F and "vogelh" typed into the search; Tab and Space turn
 #   on "Nur Artikel mit Verlust", which leaves the one bird house that loses
 #   money on eBay; Tab past the four buttons into the list, Right to the eBay
@@ -67,7 +67,7 @@ if [ "${1:-}" = "--under-x" ]; then
     wait_until full_width || fail "maximising did not fill the screen: $(wmctrl -lG)"
 
     timeout 10 xdotool windowactivate --sync "$window" || fail "the window could not be activated"
-    keys Tab ctrl+shift+Tab
+    keys ctrl+shift+Tab
     keys ctrl+f
     timeout 10 xdotool type --delay 20 'vogelh'
     keys Tab space
