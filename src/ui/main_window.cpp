@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,6 +33,7 @@
 #include "ui/dialogs.h"
 #include "ui/display_text.h"
 #include "ui/error_text.h"
+#include "ui/export_files.h"
 #include "ui/history_panel.h"
 #include "ui/close_guard.h"
 #include "ui/pending_setting_writer.h"
@@ -54,16 +54,12 @@ QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString native_path(const std::filesystem::path& path) {
-    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
-}
-
 QString channel_label(Channel channel) { return from_utf8(CHANNEL_LABELS[channel]); }
 
 // The tab widget holds the channels in their order, then the comparison.
 constexpr auto CHANNELS = enum_members<Channel>();
-constexpr int COMPARISON_PAGE = static_cast<int>(CHANNELS.size());
-constexpr int ARTICLE_PAGE = COMPARISON_PAGE + 1;
+constexpr int COMPARISON_PAGE = MainWindow::COMPARISON_PAGE;
+constexpr int ARTICLE_PAGE = MainWindow::ARTICLE_PAGE;
 
 int page_index(Channel channel) {
     for (std::size_t index = 0; index < CHANNELS.size(); ++index) {
@@ -72,51 +68,10 @@ int page_index(Channel channel) {
     return 0;
 }
 
-// The file to export to: a name typed without an extension gets ".csv", any
-// other extension stays. The file dialog asked about replacing the name as
-// typed only, so an existing file of the completed name is asked about here.
-// Empty when the user keeps that file.
-QString csv_export_path(QWidget* parent, const QString& chosen) {
-    if (!QFileInfo(chosen).suffix().isEmpty()) return chosen;
-    const QString path =
-        chosen + (chosen.endsWith(u'.') ? QStringLiteral("csv") : QStringLiteral(".csv"));
-    if (QFileInfo::exists(path) &&
-        !dialogs().ask_yes_no(parent, QStringLiteral("CSV exportieren"),
-                              QStringLiteral("Die Datei '%1' existiert bereits. Soll sie "
-                                             "überschrieben werden?")
-                                  .arg(QFileInfo(path).fileName()))) {
-        return {};
-    }
-    return path;
-}
-
 // Settings keys of the target price goals: one per channel, one shared by
 // the comparison.
 std::string target_goal_key(Channel channel) { return "target_goal_" + std::string(enum_text(channel)); }
 const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
-
-// The folder of the last CSV export.
-const std::string LAST_EXPORT_DIR_KEY = "last_export_dir";
-
-// Where the export dialog opens: the folder of the last export while it
-// exists, else the user's documents folder, else the home folder; never the
-// program's own data folder.
-QString export_start_dir(const AppRepository& repository) {
-    const QString data_dir = QDir(native_path(repository.database.base_dir)).absolutePath();
-    const auto usable = [&](const QString& dir) {
-        return !dir.isEmpty() && QFileInfo(dir).isDir() && QDir(dir).absolutePath() != data_dir;
-    };
-    std::optional<std::string> last;
-    try {
-        last = repository.get_setting(LAST_EXPORT_DIR_KEY);
-    } catch (const std::exception&) {
-        // An unreadable setting only costs the remembered folder.
-    }
-    if (last && usable(QString::fromStdString(*last))) return QString::fromStdString(*last);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (usable(documents)) return documents;
-    return QDir::homePath();
-}
 
 // The settings by the names the notice of unreadable settings gives them.
 const QString DEFAULT_VAT_SETTING = QStringLiteral("Standard-Umsatzsteuer");
@@ -341,153 +296,6 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
     _connect_chart_image(tab->profit_chart);
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
-}
-
-// ---- The article list ----
-
-ArticleTab* MainWindow::_build_article_tab() {
-    if (!_article_store) _article_store = std::make_unique<ArticleStore>(repository);
-    ArticleListSetup setup = _article_store->load_list_settings();
-    // The list calculates with the toolbar's tax settings, stored or not;
-    // a later change reaches it through ArticleTab::set_tax_settings.
-    const TaxSettings tax = tax_settings_bar->settings();
-    setup.settings.tax_status = tax.status;
-    setup.settings.fee_vat_rate_percent = tax.fee_vat_rate_percent;
-    auto* tab = new ArticleTab(setup.settings, _page_parent());
-    tab->set_presets(_presets);
-    tab->set_articles(_article_store->list_articles());
-    article_tab = tab;
-    _connect_article_tab(tab);
-    _replace_page(ARTICLE_PAGE, tab);
-    if (!setup.notices.empty()) {
-        QStringList notices;
-        for (const auto& notice : setup.notices) notices << QString::fromStdString(notice);
-        statusBar()->showMessage(notices.join(QLatin1Char(' ')), 10000);
-    }
-    return tab;
-}
-
-void MainWindow::_connect_article_tab(ArticleTab* tab) {
-    connect(tab, &ArticleTab::notice, this, [this](const QString& text) { statusBar()->showMessage(text, 6000); });
-    connect(tab, &ArticleTab::article_save_requested, this, [this, tab](const Article& article) {
-        std::optional<Article> stored;
-        try {
-            stored.emplace(_article_store->save_article(article));
-        } catch (const std::exception& error) {
-            _show_error(QStringLiteral("Artikel speichern"), error_text(error));
-            // The list shows what the store holds.
-            _read_in_handler([this] { _reload_articles(); });
-            return;
-        }
-        const bool added = !article.article_id;
-        tab->put_article(*stored);
-        if (added) {
-            tab->select_article(*stored->article_id);
-            statusBar()->showMessage(
-                QStringLiteral("Artikel '%1' hinzugefügt.").arg(display_text(stored->sku)), 6000);
-        }
-    });
-    connect(tab, &ArticleTab::articles_save_requested, this, [this, tab](const std::vector<Article>& changed) {
-        std::vector<Article> stored;
-        try {
-            const BusyCursor busy;
-            stored = _article_store->save_articles(changed);
-        } catch (const std::exception& error) {
-            _show_error(QStringLiteral("Zielpreise übernehmen"), error_text(error));
-            return;
-        }
-        for (const Article& article : stored) tab->put_article(article);
-        statusBar()->showMessage(QStringLiteral("%1 Artikel geändert.").arg(stored.size()), 6000);
-    });
-    connect(tab, &ArticleTab::articles_delete_requested, this, [this, tab](const std::vector<std::int64_t>& ids) {
-        try {
-            for (std::int64_t id : ids) _article_store->delete_article(id);
-        } catch (const std::exception& error) {
-            _show_error(QStringLiteral("Artikel löschen"), error_text(error));
-            _read_in_handler([this] { _reload_articles(); });
-            return;
-        }
-        tab->remove_articles(ids);
-        statusBar()->showMessage(QStringLiteral("%1 Artikel gelöscht.").arg(ids.size()), 6000);
-    });
-    connect(tab, &ArticleTab::preset_chosen, this, [this](Channel channel, const QString& name) {
-        try {
-            _article_store->set_list_preset(channel, name.toStdString());
-        } catch (const std::exception& error) {
-            _show_error(QStringLiteral("Preset der Artikelliste speichern"), error_text(error));
-        }
-    });
-    connect(tab, &ArticleTab::goal_changed, this, [this](const ArticleGoal& goal) {
-        try {
-            _article_store->set_list_goal(goal);
-        } catch (const std::exception&) {
-            // Kept with every keystroke like the other goals.
-        }
-    });
-    connect(tab, &ArticleTab::open_in_tab_requested, this, [this](const CalculationInput& input) {
-        CalculationTab* target = channel_tab(input.channel);
-        target->restore_calculation_input(input);
-        tab_widget->setCurrentWidget(target);
-        statusBar()->showMessage(QStringLiteral("Artikel in %1 geöffnet.").arg(channel_label(input.channel)), 6000);
-    });
-    connect(tab, &ArticleTab::import_requested, this, &MainWindow::_handle_article_import);
-    connect(tab, &ArticleTab::export_requested, this, &MainWindow::_handle_article_export);
-}
-
-void MainWindow::_reload_articles() {
-    if (article_tab != nullptr) article_tab->set_articles(_article_store->list_articles());
-}
-
-void MainWindow::_handle_article_import() {
-    const QString chosen = dialogs().get_open_file_name(
-        this, QStringLiteral("Artikel importieren"), native_path(repository.database.base_dir),
-        QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)"));
-    if (chosen.isEmpty()) return;
-    std::optional<ArticleImportPreview> preview;
-    try {
-        const BusyCursor busy;
-        preview.emplace(_article_store->preview_import(std::filesystem::path(chosen.toStdString())));
-    } catch (const std::exception& error) {
-        _show_error(QStringLiteral("Artikel importieren"), error_text(error));
-        return;
-    }
-    ArticleImportDialog dialog(*preview, this);
-    if (!dialogs().run_dialog(dialog)) return;
-    ArticleImportOutcome outcome;
-    try {
-        const BusyCursor busy;
-        outcome = _article_store->commit_import(*preview);
-    } catch (const std::exception& error) {
-        _show_error(QStringLiteral("Artikel importieren"), error_text(error));
-        return;
-    }
-    if (!_read_in_handler([this] { _reload_articles(); })) return;
-    statusBar()->showMessage(QStringLiteral("Import: %1 neue, %2 geänderte Artikel, %3 Zeilen abgelehnt.")
-                                 .arg(outcome.new_articles)
-                                 .arg(outcome.changed_articles)
-                                 .arg(outcome.refused_rows),
-                             8000);
-}
-
-void MainWindow::_handle_article_export() {
-    const QString file_name =
-        QDateTime::currentDateTime().toString(QStringLiteral("'artikel-'yyyyMMdd-HHmmss'.csv'"));
-    const QString default_path = native_path(repository.database.base_dir / file_name.toStdString());
-    QString chosen = dialogs().get_save_file_name(this, QStringLiteral("Artikel nach CSV exportieren"),
-                                                  default_path, QStringLiteral("CSV-Datei (*.csv)"));
-    if (chosen.isEmpty()) return;
-    chosen = csv_export_path(this, chosen);
-    if (chosen.isEmpty()) return;
-    std::filesystem::path written;
-    try {
-        const ArticleListComputation& list = article_tab->list();
-        written = _article_store->export_articles(std::filesystem::path(chosen.toStdString()), list.articles(),
-                                                  list.figures());
-    } catch (const std::exception& error) {
-        _show_error(QStringLiteral("Artikel exportieren"), error_text(error));
-        return;
-    }
-    statusBar()->showMessage(QStringLiteral("Artikel exportiert nach %1.").arg(native_path(written)), 8000);
 }
 
 void MainWindow::_build_layout() {
@@ -723,14 +531,7 @@ void MainWindow::_handle_export() {
         _show_error(QStringLiteral("CSV exportieren"), error_text(error));
         return;
     }
-    try {
-        repository.set_setting(LAST_EXPORT_DIR_KEY,
-                               QFileInfo(QString::fromStdString(written.string()))
-                                   .absolutePath()
-                                   .toStdString());
-    } catch (const std::exception&) {
-        // The file is written; only the folder for next time is not kept.
-    }
+    remember_export_dir(repository, written);
     QString message = QStringLiteral("CSV exportiert nach %1.").arg(native_path(written));
     if (left_out == 1) {
         message += QStringLiteral(" 1 nicht lesbare Berechnung wurde ausgelassen.");

@@ -44,6 +44,11 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The pages of the tab widget: the channels in their order, then the
+    // comparison and the article list.
+    static constexpr int COMPARISON_PAGE = static_cast<int>(enum_members<Channel>().size());
+    static constexpr int ARTICLE_PAGE = COMPARISON_PAGE + 1;
+
     // Builds the whole window and loads presets, last inputs and history;
     // store read failures leave the constructor. The store must outlive the
     // window.

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -563,6 +565,32 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].contains(QStringLiteral("Artikelnummer")));
         QVERIFY(window->statusBar()->currentMessage().startsWith(QStringLiteral("Artikel exportiert nach")));
+    }
+
+    // The import and export dialogs never open in the hidden data folder:
+    // they open where the last file was written or read.
+    void the_file_dialogs_open_where_the_last_file_went() {
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        const QString data_dir = QDir(dir_->filePath(QStringLiteral("daten"))).absolutePath();
+        const auto start_folder = [this](const QString& kind) {
+            const QString shown = fake_.of_kind(kind).back().text.section(QLatin1Char('|'), 0, 0);
+            return kind == QStringLiteral("save") ? QFileInfo(shown).absolutePath() : QDir(shown).absolutePath();
+        };
+        fake_.open_file_answers = {QString()};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QVERIFY(start_folder(QStringLiteral("open")) != data_dir);
+
+        const QString folder = dir_->filePath(QStringLiteral("ablage"));
+        QVERIFY(QDir().mkpath(folder));
+        fake_.save_file_answers = {folder + QStringLiteral("/liste.csv")};
+        QTest::mouseClick(tab->export_button, Qt::LeftButton);
+        fake_.open_file_answers = {QString()};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QCOMPARE(start_folder(QStringLiteral("open")), QDir(folder).absolutePath());
+        fake_.save_file_answers = {QString()};
+        QTest::mouseClick(tab->export_button, Qt::LeftButton);
+        QCOMPARE(start_folder(QStringLiteral("save")), QDir(folder).absolutePath());
     }
 };
 
