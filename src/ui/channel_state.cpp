@@ -39,10 +39,6 @@ bool shows_figures(const CalculationInput& input) {
     return false;
 }
 
-bool ChannelState::shows_figures() const {
-    return _input && gewinnrechner::shows_figures(*_input);
-}
-
 ChannelState::ChannelState(Channel channel, const ProfitCalculator& calculator, QObject* parent)
     : QObject(parent), _channel(channel), _calculator(calculator) {}
 

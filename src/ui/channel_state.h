@@ -62,8 +62,6 @@ public:
     const std::optional<CalculationInput>& input() const { return _input; }
     const std::optional<CalculationResult>& result() const { return _result; }
     const QString& message() const { return _message; }
-    // Whether the held input shows figures (shows_figures above).
-    bool shows_figures() const;
 
     // The input the channel's tab puts into its form when it is built, as
     // it was stored; none leaves the tab at its defaults.

@@ -388,6 +388,8 @@ QGroupBox* CalculationTab::_build_result_group() {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
                  result_labels.at(row.key));
     }
+    // Marked before anything polishes them: their first look is their own.
+    mark_cost_rows(result_rows, current_calculation_input());
     layout->addWidget(details);
     layout->addWidget(profit_chart);
     return result_group;

@@ -122,7 +122,7 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setAlternatingRowColors(true);
-    // Close rows: all twelve, the target prices last, fit the smallest window.
+    // Close rows: the fourteen rows, the target prices last, stay close.
     const int row_height = table->fontMetrics().height() + 8;
     table->verticalHeader()->setMinimumSectionSize(row_height);
     table->verticalHeader()->setDefaultSectionSize(row_height);
@@ -134,6 +134,8 @@ ComparisonTab::ComparisonTab(QWidget* parent)
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     // The channels' width is set with their contents (_fit_columns).
     for (int column = 1; column < 4; ++column) header->setSectionResizeMode(column, QHeaderView::Fixed);
+    // The table as wide as its columns, at the left of its column above the
+    // chart; it never scrolls sideways.
     table->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (QLayout* column_layout = table->parentWidget()->layout()) {
