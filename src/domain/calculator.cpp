@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "domain/cost_parts.h"
 #include "domain/returns.h"
 
 namespace gewinnrechner {
@@ -274,25 +275,21 @@ CalculationResult ProfitCalculator::calculate(const CalculationInput& input) con
         small_business && !shop ? round_money((ad_percent_fee_value + ad_fixed) * fee_vat_rate) : zero;
     const Decimal ad_total_cost = round_money(ad_percent_fee_value + ad_fixed + ad_vat);
 
-    const bool fba = amazon && input.amazon_fulfillment_mode == AmazonFulfillmentMode::FBA;
-    const Decimal shipping_cost_value = fba ? zero : input.shipping_cost;
+    // Which costs count and how: the same rules give the cost rows of the
+    // views (cost_parts.h).
+    const Decimal shipping_cost_value = counted_shipping_cost(input);
     Decimal amazon_fba_vat = zero;
-    Decimal amazon_fba_cost_total = zero;
-    if (fba) {
+    if (amazon_ships(input) && small_business) {
         // Amazon's own FBA fees carry VAT; the seller's preparation does not.
-        const Decimal amazon_fees = input.amazon_fba_fulfillment_fee_net +
-                                    input.amazon_fba_storage_cost_net +
-                                    input.amazon_fba_additional_cost_net;
-        if (small_business) amazon_fba_vat = round_money(amazon_fees * fee_vat_rate);
-        amazon_fba_cost_total =
-            round_money(amazon_fees + input.amazon_preparation_cost_net + amazon_fba_vat);
+        amazon_fba_vat = round_money((input.amazon_fba_fulfillment_fee_net +
+                                      input.amazon_fba_storage_cost_net +
+                                      input.amazon_fba_additional_cost_net) *
+                                     fee_vat_rate);
     }
+    const Decimal amazon_fba_cost_total = counted_fba_cost(input, amazon_fba_vat);
 
-    const bool fee_vat_is_cost =
-        !shop && (small_business ||
-                  (ebay && input.ebay_profit_mode == ProfitMode::CONSERVATIVE_CASH) ||
-                  (amazon && input.amazon_profit_mode == ProfitMode::CONSERVATIVE_CASH));
-    const Decimal& fee_cost_for_profit = fee_vat_is_cost ? marketplace_fee_gross : platform_total_fee;
+    const bool fee_vat_counts = fee_vat_is_cost(input);
+    const Decimal& fee_cost_for_profit = fee_vat_counts ? marketplace_fee_gross : platform_total_fee;
 
     const Decimal total_cost = round_money(input.purchase_net + shipping_cost_value +
                                            amazon_fba_cost_total + fee_cost_for_profit +
@@ -316,7 +313,7 @@ CalculationResult ProfitCalculator::calculate(const CalculationInput& input) con
                    .platform_total_fee = platform_total_fee,
                    .ad_total_cost = ad_total_cost,
                    .fee_vat_rate = fee_vat_rate,
-                   .fee_vat_is_cost = fee_vat_is_cost,
+                   .fee_vat_is_cost = fee_vat_counts,
                });
 
     return CalculationResult{

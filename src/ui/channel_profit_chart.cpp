@@ -63,6 +63,12 @@ void ChannelProfitChart::set_input(const CalculationInput& input) {
     _update_chart();
 }
 
+void ChannelProfitChart::clear_input() {
+    if (!_input) return;
+    _input.reset();
+    _update_chart();
+}
+
 void ChannelProfitChart::set_collapsed(bool collapsed) {
     const QSignalBlocker blocker(toggle_button);
     _show_collapsed(collapsed);

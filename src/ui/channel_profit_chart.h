@@ -30,6 +30,8 @@ public:
 
     // The tab's current input; call it after the box has been given the same.
     void set_input(const CalculationInput& input);
+    // No input: the chart shows no line.
+    void clear_input();
 
     // Folds or unfolds without emitting collapsed_changed.
     void set_collapsed(bool collapsed);

@@ -1,5 +1,11 @@
 #include "ui/channel_rows.h"
 
+#include <QLabel>
+#include <algorithm>
+
+#include "domain/cost_parts.h"
+#include "ui/form_widgets.h"
+
 namespace gewinnrechner {
 
 QString channel_hint_text(Channel channel) {
@@ -104,13 +110,15 @@ const std::vector<RowSpec>& result_row_specs(Channel channel) {
         {"platform_fixed", "PayPal Gebühr fix"},
         {"platform_total", "PayPal Gebühr gesamt"},
     };
+    // The fee row names its VAT where that counts (ebay_fee_caption); the
+    // VAT on advertising is part of the advertising above it.
     static const std::vector<RowSpec> ebay{
         {"sales_net", "Gesamtverkauf netto"},
         {"platform_total", "eBay-Gebühren gesamt"},
         {"purchase_net", "Einkauf netto"},
         {"shipping_cost", "Versandkosten netto"},
         {"ad_total", "Werbekosten gesamt"},
-        {"ad_vat", "Umsatzsteuer auf Werbekosten"},
+        {"ad_vat", "davon Umsatzsteuer auf Werbekosten"},
     };
     static const std::vector<RowSpec> amazon{
         {"sales_gross", "Verkaufsbetrag brutto"},
@@ -124,6 +132,8 @@ const std::vector<RowSpec>& result_row_specs(Channel channel) {
         {"amazon_fba_storage_cost_net", "FBA Lagerkosten netto"},
         {"amazon_fba_additional_cost_net", "FBA Zusatzkosten netto"},
         {"amazon_preparation_cost_net", "Vorbereitung / Verpackung netto"},
+        {"amazon_fba_vat", "Umsatzsteuer auf FBA-Gebühren"},
+        {"amazon_fba_cost_total", "FBA-Kosten"},
         {"platform_variable", "Amazon Verkaufsgebühr variabel"},
         {"platform_fixed", "Amazon Gebühr fix"},
         {"platform_total", "Amazon Gebühren netto"},
@@ -131,11 +141,70 @@ const std::vector<RowSpec>& result_row_specs(Channel channel) {
         {"amazon_fee_gross", "Amazon Gebühren brutto"},
         {"ad_variable", "Werbekosten variabel"},
         {"ad_fixed", "Werbekosten fix"},
-        {"ad_total", "Werbekosten gesamt"},
         {"ad_vat", "Umsatzsteuer auf Werbekosten"},
-        {"amazon_fba_vat", "Umsatzsteuer auf FBA-Gebühren"},
+        {"ad_total", "Werbekosten gesamt"},
     };
     return for_channel(channel, shop, ebay, amazon);
+}
+
+std::vector<std::string_view> cost_row_keys(const CalculationInput& input) {
+    const bool fba = amazon_ships(input);
+    switch (input.channel) {
+        case Channel::SHOP:
+            return {"purchase_net", "shipping_cost", "platform_total"};
+        case Channel::EBAY:
+            return {"purchase_net", "shipping_cost", "platform_total", "ad_total"};
+        case Channel::AMAZON:
+            break;
+    }
+    return {"purchase_net", fba ? "amazon_fba_cost_total" : "shipping_cost",
+            fee_vat_is_cost(input) ? "amazon_fee_gross" : "platform_total", "ad_total"};
+}
+
+QString ebay_fee_caption(bool with_vat, bool card) {
+    if (card) {
+        return with_vat ? QStringLiteral("eBay Gebühren inkl. USt")
+                        : QStringLiteral("eBay Gebühren gesamt");
+    }
+    return with_vat ? QStringLiteral("eBay-Gebühren inkl. USt")
+                    : QStringLiteral("eBay-Gebühren gesamt");
+}
+
+void mark_cost_rows(const std::map<std::string, std::pair<QLabel*, QWidget*>>& rows,
+                    const CalculationInput& input) {
+    const std::vector<std::string_view> cost_keys = cost_row_keys(input);
+    for (const auto& [key, row] : rows) {
+        const bool part = std::find(cost_keys.begin(), cost_keys.end(), key) != cost_keys.end();
+        for (QWidget* widget : {static_cast<QWidget*>(row.first), row.second}) {
+            set_style_hook_property(widget, "costPart", part ? QStringLiteral("true") : QString());
+        }
+        row.first->setToolTip(part ? QStringLiteral("Geht so in die Gesamtkosten ein.") : QString());
+    }
+    if (input.channel == Channel::EBAY) {
+        if (const auto fee = rows.find("platform_total"); fee != rows.end()) {
+            fee->second.first->setText(ebay_fee_caption(fee_vat_is_cost(input), false));
+        }
+    }
+}
+
+void show_entered_amounts(const std::map<std::string, QLabel*>& labels,
+                          const CalculationInput& input) {
+    const std::pair<const char*, const Decimal*> amounts[] = {
+        {"purchase_net", &input.purchase_net},
+        {"sales_gross", &input.sales_gross},
+        {"shipping_charge_gross", &input.shipping_charge_gross},
+        {"shipping_cost", &input.shipping_cost},
+        {"amazon_fba_fulfillment_fee_net", &input.amazon_fba_fulfillment_fee_net},
+        {"amazon_fba_storage_cost_net", &input.amazon_fba_storage_cost_net},
+        {"amazon_fba_additional_cost_net", &input.amazon_fba_additional_cost_net},
+        {"amazon_preparation_cost_net", &input.amazon_preparation_cost_net},
+        {"ad_fixed", &input.ad_fixed_cost},
+    };
+    for (const auto& [key, amount] : amounts) {
+        if (const auto label = labels.find(key); label != labels.end()) {
+            label->second->setText(money_text(*amount));
+        }
+    }
 }
 
 QString summary_caption(Channel channel, std::string_view key) {

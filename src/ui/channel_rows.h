@@ -5,10 +5,16 @@
 
 #include <QString>
 #include <array>
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "domain/models.h"
+
+class QLabel;
+class QWidget;
 
 namespace gewinnrechner {
 
@@ -40,8 +46,8 @@ inline constexpr std::array<RowSpec, 2> EBAY_ADVANCED_ROWS{{
     {"ebay_profit_mode", "Gewinnmodus"},
 }};
 
-// The 36 result keys.
-inline constexpr std::array<const char*, 36> RESULT_KEYS{
+// The 37 result keys.
+inline constexpr std::array<const char*, 37> RESULT_KEYS{
     "purchase_net",
     "sales_gross",
     "sales_gross_total",
@@ -66,6 +72,7 @@ inline constexpr std::array<const char*, 36> RESULT_KEYS{
     "amazon_fba_storage_cost_net",
     "amazon_fba_additional_cost_net",
     "amazon_preparation_cost_net",
+    "amazon_fba_cost_total",
     "ad_variable",
     "ad_fixed",
     "ad_total",
@@ -93,6 +100,28 @@ inline constexpr std::array<RowSpec, 7> CLOSING_RESULT_ROWS{{
     {"expected_profit_eur", "Erwarteter Gewinn je Bestellung"},
     {"expected_margin", "Erwartete Marge"},
 }};
+
+// The result rows that hold the costs of `input` as they enter
+// "Gesamtkosten", which they add up to: purchase, shipping or FBA costs, the
+// fee (with its VAT where that is a cost) and advertising.
+std::vector<std::string_view> cost_row_keys(const CalculationInput& input);
+
+// The caption of the eBay fee row and card: the fee counts with its VAT in
+// the conservative cash view and for a small business.
+QString ebay_fee_caption(bool with_vat, bool card);
+
+// Marks the rows of cost_row_keys (caption and value: the style property
+// costPart, which the window's sheet sets in bold, and a tool tip) and
+// unmarks the others; names the VAT in eBay's fee caption where it counts.
+// `rows` maps a result key to its caption and value label.
+void mark_cost_rows(const std::map<std::string, std::pair<QLabel*, QWidget*>>& rows,
+                    const CalculationInput& input);
+
+// Writes the amounts of `input` as entered into their result labels
+// (purchase, sales price, shipping, FBA costs, fixed advertising): they need
+// no sales price.
+void show_entered_amounts(const std::map<std::string, QLabel*>& labels,
+                          const CalculationInput& input);
 
 // The rows shown only for a small business, whose VAT on advertising and
 // FBA fees is a cost.

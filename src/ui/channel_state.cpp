@@ -26,6 +26,19 @@ CalculationOutcome calculate_outcome(const ProfitCalculator& calculator,
     return outcome;
 }
 
+bool shows_figures(const CalculationInput& input) {
+    const Decimal zero;
+    for (const Decimal* amount :
+         {&input.sales_gross, &input.purchase_net, &input.shipping_cost,
+          &input.shipping_charge_gross, &input.ad_percent_fee, &input.ad_fixed_cost,
+          &input.amazon_fba_fulfillment_fee_net, &input.amazon_fba_storage_cost_net,
+          &input.amazon_fba_additional_cost_net, &input.amazon_preparation_cost_net,
+          &input.return_rate_percent, &input.unsellable_return_percent, &input.return_cost}) {
+        if (*amount > zero) return true;
+    }
+    return false;
+}
+
 ChannelState::ChannelState(Channel channel, const ProfitCalculator& calculator, QObject* parent)
     : QObject(parent), _channel(channel), _calculator(calculator) {}
 

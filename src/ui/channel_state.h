@@ -38,6 +38,16 @@ struct CalculationOutcome {
 CalculationOutcome calculate_outcome(const ProfitCalculator& calculator,
                                      const CalculationInput& input);
 
+// Whether a channel shows figures for the input, in its tab and in the
+// comparison alike: as soon as an amount of the article has been typed or
+// restored (sales price, purchase, shipping, the customer's shipping charge,
+// advertising, FBA costs, returns). The fees and the VAT rate a fresh tab
+// starts with are the channel's settings, no article: a fresh tab shows "-",
+// where a target price would tell what an article of no cost had to fetch.
+// Without a sales price only the figures that need none show: the amounts
+// as entered and the target and break-even price.
+bool shows_figures(const CalculationInput& input);
+
 class ChannelState : public QObject {
     Q_OBJECT
 

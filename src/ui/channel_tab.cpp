@@ -20,6 +20,7 @@
 #include <functional>
 #include <string_view>
 
+#include "domain/cost_parts.h"
 #include "domain/formatting.h"
 #include "ui/amount_spin_box.h"
 #include "ui/channel_state.h"
@@ -387,6 +388,8 @@ QGroupBox* CalculationTab::_build_result_group() {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
                  result_labels.at(row.key));
     }
+    // Marked before anything polishes them: their first look is their own.
+    mark_cost_rows(result_rows, current_calculation_input());
     layout->addWidget(details);
     layout->addWidget(profit_chart);
     return result_group;
@@ -492,6 +495,7 @@ void CalculationTab::_update_amazon_controls() {
         _set_row_visibility(*store, "amazon_fba_additional_cost_net", fba);
         _set_row_visibility(*store, "amazon_preparation_cost_net", fba);
     }
+    _set_row_visibility(result_rows, "amazon_fba_cost_total", fba);
     _set_row_visibility(result_rows, "amazon_fba_vat",
                         fba && tax_status() == TaxStatus::SMALL_BUSINESS);
 }
@@ -575,13 +579,28 @@ void CalculationTab::_recalculate() {
     for (const char* key : {"return_loss", "expected_profit_eur", "expected_margin"}) {
         _set_row_visibility(result_rows, key, !input.return_rate_percent.is_zero());
     }
-    target_price_box->set_input(input);
-    profit_chart->set_input(input);
+    // Before any amount of the article is entered the tab shows no figures,
+    // as the comparison does; then the prices need no sales price.
+    const bool shown = shows_figures(input);
+    if (shown) {
+        target_price_box->set_input(input);
+        profit_chart->set_input(input);
+    } else {
+        target_price_box->clear_input();
+        profit_chart->clear_input();
+    }
+    // The rows that add up to "Gesamtkosten" stand out; eBay's fee names its
+    // VAT where that counts.
+    mark_cost_rows(result_rows, input);
+    if (_is_ebay) {
+        summary_captions.at("platform_total")->setText(ebay_fee_caption(fee_vat_is_cost(input), true));
+    }
 
     const CalculationOutcome outcome = calculate_outcome(_calculator, input);
     _current_result.reset();
     if (!outcome.result) {
         _reset_result_labels();
+        if (shown) show_entered_amounts(result_labels, input);
         if (outcome.errors.isEmpty()) {
             _show_hint(outcome.message);
         } else {
@@ -602,19 +621,20 @@ void CalculationTab::_recalculate() {
 void CalculationTab::_render_result(const CalculationInput& input, const CalculationResult& result) {
     auto set = [this](const char* key, const QString& text) { result_labels.at(key)->setText(text); };
     const Decimal& variable_rate = _is_shop ? input.paypal_percent_fee : input.platform_percent_fee;
+    // The costs as they enter "Gesamtkosten": eBay's fee row shows the fee
+    // with its VAT where that counts.
+    const CostParts parts = cost_parts(input, result);
 
-    set("purchase_net", money_text(input.purchase_net));
-    set("sales_gross", money_text(input.sales_gross));
+    show_entered_amounts(result_labels, input);
     set("sales_gross_total", money_text(result.sales_gross_total));
     set("sales_net", money_text(result.sales_net));
     set("goods_net", money_text(result.goods_net));
-    set("shipping_charge_gross", money_text(input.shipping_charge_gross));
     set("shipping_charge_net", money_text(result.shipping_charge_net));
-    set("shipping_cost", money_text(input.shipping_cost));
     set("shipping_surplus_net", money_text(result.shipping_surplus_net));
     set("platform_variable", fee_text(result.platform_percent_fee_value, variable_rate));
     set("platform_fixed", money_text(result.platform_fixed_fee_value));
-    set("platform_total", money_text(result.platform_total_fee));
+    set("platform_total", money_text(_is_ebay ? parts.fee : result.platform_total_fee));
+    set("amazon_fba_cost_total", money_text(parts.fba));
     set("ebay_fee_vat", money_text(result.ebay_fee_vat));
     set("ebay_fee_gross", money_text(result.ebay_fee_gross));
     set("ebay_payout_after_fees", money_text(result.ebay_payout_after_fees));
@@ -623,12 +643,7 @@ void CalculationTab::_render_result(const CalculationInput& input, const Calcula
     set("amazon_fee_basis", money_text(result.amazon_fee_basis));
     set("amazon_fee_vat", money_text(result.amazon_fee_vat));
     set("amazon_fee_gross", money_text(result.amazon_fee_gross));
-    set("amazon_fba_fulfillment_fee_net", money_text(input.amazon_fba_fulfillment_fee_net));
-    set("amazon_fba_storage_cost_net", money_text(input.amazon_fba_storage_cost_net));
-    set("amazon_fba_additional_cost_net", money_text(input.amazon_fba_additional_cost_net));
-    set("amazon_preparation_cost_net", money_text(input.amazon_preparation_cost_net));
     set("ad_variable", fee_text(result.ad_percent_fee_value, input.ad_percent_fee));
-    set("ad_fixed", money_text(input.ad_fixed_cost));
     set("ad_total", money_text(result.ad_total_cost));
     set("total_cost", money_text(result.total_cost));
     set("profit_eur", money_text(result.profit_eur));

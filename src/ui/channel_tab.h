@@ -132,7 +132,7 @@ public:
     // The way back from a taken-over preset or saved calculation.
     LoadUndo* load_undo = nullptr;
 
-    // Result values by key (36 labels) and the five summary card values.
+    // Result values by key (37 labels) and the five summary card values.
     std::map<std::string, QLabel*> result_labels;
     std::map<std::string, QLabel*> summary_labels;
     // The captions of the summary cards, by the key of their value.

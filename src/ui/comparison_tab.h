@@ -1,8 +1,11 @@
 #pragma once
 
-// The tab "Vergleich": ten key figures of the three channel tabs side by
+// The tab "Vergleich": the key figures of the three channel tabs side by
 // side, as each tab last calculated them, and below them the price each
-// channel needs for one shared goal and its break-even price. It reads and
+// channel needs for one shared goal and its break-even price. The cost rows
+// show each cost as it enters "Gesamtkosten" and add up to it; under each
+// channel's name the header says how its figures were counted. A channel
+// shows figures by the rule its tab follows (shows_figures). It reads and
 // stores nothing; the main window forwards every channel report to
 // update_channel, and a changed goal leaves through goal_changed.
 
@@ -37,7 +40,10 @@ class ComparisonTab : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int METRIC_COUNT = 11;
+    static constexpr int METRIC_COUNT = 12;
+    // The rows that add up to "Gesamtkosten", which follows them.
+    static constexpr int FIRST_COST_ROW = 2;
+    static constexpr int TOTAL_COST_ROW = 7;
     // Target price and break-even price, below the metrics.
     static constexpr int TARGET_ROW_COUNT = 2;
     static constexpr int ROW_COUNT = METRIC_COUNT + TARGET_ROW_COUNT;
@@ -66,10 +72,24 @@ public:
 signals:
     void goal_changed(const gewinnrechner::TargetGoal& goal);
 
+protected:
+    // The channels' columns follow the texts' measures once the tab is
+    // polished and whenever its look changes.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The text of a value cell and its tool tip.
+    struct Cell {
+        QString text;
+        QString tool_tip;
+    };
+
     void _set_metric_labels();
     void _render();
-    static std::array<QString, METRIC_COUNT> _build_values(const ComparisonValue& value);
+    void _render_headers();
+    void _fit_columns();
+    static std::array<Cell, METRIC_COUNT> _build_values(const ComparisonValue& value);
     void _solve_target_prices(Channel channel);
 
     // Exactly one entry per channel.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "domain/cost_parts.h"
 #include "domain/formatting.h"
 #include "ui/display_text.h"
 
@@ -20,9 +21,9 @@ namespace gewinnrechner {
 
 namespace {
 
-constexpr int COLUMN_COUNT = 7;
+constexpr int COLUMN_COUNT = 8;
 // Sales total, total cost, profit and margin.
-constexpr int FIRST_AMOUNT_COLUMN = 3;
+constexpr int FIRST_AMOUNT_COLUMN = 4;
 
 // 05.03.2026 09:05
 QString _format_created_at(const LocalDateTime& time) {
@@ -43,6 +44,8 @@ std::array<QString, COLUMN_COUNT> _row_texts(const SavedCalculation& saved) {
         _format_created_at(saved.created_at),
         display_text(input.product_name),
         QString::fromUtf8(channel.data(), static_cast<qsizetype>(channel.size())),
+        // How the figures were counted: "FBA · Konservative Cash-Sicht".
+        QString::fromStdString(calculation_view_label(input)),
         QString::fromStdString(format_currency(result.sales_gross_total)),
         QString::fromStdString(format_currency(result.total_cost)),
         QString::fromStdString(format_currency(result.profit_eur)),
@@ -112,11 +115,16 @@ HistoryPanel::HistoryPanel(QWidget* parent)
         QStringLiteral("Zeitpunkt"),
         QStringLiteral("Produkt"),
         QStringLiteral("Kanal"),
+        QStringLiteral("Rechenweise"),
         QStringLiteral("Gesamtverkauf"),
         QStringLiteral("Gesamtkosten"),
         QStringLiteral("Gewinn"),
         QStringLiteral("Marge"),
     });
+    // The amounts' headers stand over them, at the right.
+    for (int column = FIRST_AMOUNT_COLUMN; column < COLUMN_COUNT; ++column) {
+        table->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     table->setAlternatingRowColors(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -84,6 +84,18 @@ void TargetPriceBox::set_input(const CalculationInput& input) {
     _recalculate();
 }
 
+void TargetPriceBox::clear_input() {
+    if (!_input) return;
+    _input.reset();
+    _target = {};
+    _break_even = {};
+    target_price_label->setText(price_text(_target));
+    break_even_label->setText(price_text(_break_even));
+    apply_button->setEnabled(false);
+    message_label->clear();
+    message_label->hide();
+}
+
 void TargetPriceBox::set_goal(const TargetGoal& goal) {
     goal_editor->set_goal(goal);
     _recalculate();

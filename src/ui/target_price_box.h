@@ -28,6 +28,8 @@ public:
 
     // The channel's current input; its sales price does not count.
     void set_input(const CalculationInput& input);
+    // No input to price: both prices "-", nothing to take over.
+    void clear_input();
     // Shows a stored goal without emitting goal_changed.
     void set_goal(const TargetGoal& goal);
     TargetGoal goal() const;

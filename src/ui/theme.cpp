@@ -104,7 +104,7 @@ QColor readable_placeholder_color(const QColor& text, const QColor& base) {
     return solid_text;
 }
 
-const std::array<StyleRule, 41> STYLE_RULES{{
+const std::array<StyleRule, 42> STYLE_RULES{{
     {"QMainWindow", "",
      "background: #f3f5f7; color: #1f2933",
      "background: #1c1f24; color: #e6edf3"},
@@ -238,6 +238,8 @@ const std::array<StyleRule, 41> STYLE_RULES{{
     {"QLabel[tone=\"negative\"]", "font-weight: 600",
      "color: #b33a3a",
      "color: #ffb0aa"},
+    // The result rows whose amounts add up to "Gesamtkosten".
+    {"QLabel[costPart=\"true\"]", "font-weight: 600", "", ""},
 }};
 
 void apply_theme(QApplication& application, const QString& theme) {

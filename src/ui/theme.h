@@ -37,7 +37,7 @@ struct StyleRule {
 // two equally specific rules win, so the order matters: the disabled button
 // rule follows the button variants, the variant rules follow plain hover and
 // pressed, the selected tab follows the hovered one.
-extern const std::array<StyleRule, 41> STYLE_RULES;
+extern const std::array<StyleRule, 42> STYLE_RULES;
 
 // Every text of both looks reads at least at this contrast on its background.
 inline constexpr double MINIMUM_TEXT_CONTRAST = 4.5;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "domain/calculator.h"
+#include "domain/cost_parts.h"
 
 namespace gewinnrechner {
 namespace {
@@ -143,10 +144,17 @@ TEST_P(WorkedExampleTest, EveryValueOfTheColumn) {
         EXPECT_EQ(D(e.marketplace_fee_gross), r.platform_total_fee);
     }
 
-    // The costs are the sum of the listed parts.
+    // The costs are the sum of the listed parts, and the parts the views
+    // show are those.
     EXPECT_EQ(e.input.purchase_net + D(e.shipping_cost_value) + D(e.amazon_fba_cost_total) +
                   D(e.fee_cost_for_profit) + D(e.ad_total_cost),
               r.total_cost);
+    const CostParts parts = cost_parts(e.input, r);
+    EXPECT_DECIMAL(parts.shipping, e.shipping_cost_value);
+    EXPECT_DECIMAL(parts.fba, e.amazon_fba_cost_total);
+    EXPECT_DECIMAL(parts.fee, e.fee_cost_for_profit);
+    EXPECT_DECIMAL(parts.advertising, e.ad_total_cost);
+    EXPECT_DECIMAL(parts.sum(), e.total_cost);
     EXPECT_DECIMAL(r.ad_percent_fee_value, e.ad_total_cost);
 }
 

@@ -405,7 +405,7 @@ private slots:
         QVERIFY(!tab->ebay_advanced_input_button->isChecked());
 
         // Without result: "-" everywhere, the start hint, save disabled.
-        QCOMPARE(tab->result_labels.size(), std::size_t{36});
+        QCOMPARE(tab->result_labels.size(), std::size_t{37});
         QCOMPARE(tab->summary_labels.size(), std::size_t{5});
         for (const auto& [key, label] : tab->result_labels) QCOMPARE(label->text(), QString("-"));
         for (const auto& [key, label] : tab->summary_labels) {
@@ -595,7 +595,7 @@ private slots:
                            "ad_total", "ad_vat"} + closing_keys
             << QStringList{"Gesamtverkauf netto", "eBay-Gebühren gesamt", "Einkauf netto",
                            "Versandkosten netto", "Werbekosten gesamt",
-                           "Umsatzsteuer auf Werbekosten"} + closing
+                           "davon Umsatzsteuer auf Werbekosten"} + closing
             << QStringList{"Gesamtverkauf netto", "eBay Gebühren gesamt", "Gesamtkosten", "Gewinn",
                            "Gewinnmarge"};
         QTest::newRow("amazon")
@@ -604,9 +604,10 @@ private slots:
                            "sales_gross_total", "sales_net", "purchase_net", "shipping_cost",
                            "amazon_fba_fulfillment_fee_net", "amazon_fba_storage_cost_net",
                            "amazon_fba_additional_cost_net", "amazon_preparation_cost_net",
+                           "amazon_fba_vat", "amazon_fba_cost_total",
                            "platform_variable", "platform_fixed", "platform_total",
                            "amazon_fee_vat", "amazon_fee_gross", "ad_variable", "ad_fixed",
-                           "ad_total", "ad_vat", "amazon_fba_vat"} + closing_keys
+                           "ad_vat", "ad_total"} + closing_keys
             << QStringList{"Verkaufsbetrag brutto",
                            "Versand vom Kunden brutto",
                            "Amazon Gebührenbasis",
@@ -618,6 +619,8 @@ private slots:
                            "FBA Lagerkosten netto",
                            "FBA Zusatzkosten netto",
                            "Vorbereitung / Verpackung netto",
+                           "Umsatzsteuer auf FBA-Gebühren",
+                           "FBA-Kosten",
                            "Amazon Verkaufsgebühr variabel",
                            "Amazon Gebühr fix",
                            "Amazon Gebühren netto",
@@ -625,9 +628,8 @@ private slots:
                            "Amazon Gebühren brutto",
                            "Werbekosten variabel",
                            "Werbekosten fix",
-                           "Werbekosten gesamt",
                            "Umsatzsteuer auf Werbekosten",
-                           "Umsatzsteuer auf FBA-Gebühren"} + closing
+                           "Werbekosten gesamt"} + closing
             << QStringList{"Gesamtbetrag netto", "Amazon Gebühren netto", "Gesamtkosten", "Gewinn",
                            "Gewinnmarge"};
     }
@@ -809,8 +811,17 @@ private slots:
         QCOMPARE(arg<QString>(updates, 0, 3), CalculationTab::START_HINT);
         QCOMPARE(arg<CalculationInput>(updates, 0, 1).purchase_net.to_string(),
                  std::string("30.00"));
+        // The amounts as entered still show, as in the comparison; every
+        // figure of the calculation goes back to "-".
+        const std::map<std::string, QString> entered{
+            {"purchase_net", "30,00 €"}, {"sales_gross", "0,00 €"},
+            {"shipping_charge_gross", "0,00 €"}, {"shipping_cost", "0,00 €"},
+            {"amazon_fba_fulfillment_fee_net", "0,00 €"}, {"amazon_fba_storage_cost_net", "0,00 €"},
+            {"amazon_fba_additional_cost_net", "0,00 €"}, {"amazon_preparation_cost_net", "0,00 €"},
+            {"ad_fixed", "0,00 €"}};
         for (const auto& [key, label] : tab->result_labels) {
-            QCOMPARE(label->text(), QString("-"));
+            const auto amount = entered.find(key);
+            QCOMPARE(label->text(), amount != entered.end() ? amount->second : QString("-"));
             QVERIFY(label->property("tone").toString().isEmpty());
         }
         for (const auto& [key, label] : tab->summary_labels) {

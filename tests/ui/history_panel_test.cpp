@@ -25,7 +25,8 @@ Decimal d(const char* text) { return Decimal::parse(text); }
 
 SavedCalculation make_saved(std::int64_t id, Channel channel, std::string product_name,
                             LocalDateTime created_at, const char* profit, const char* margin,
-                            const char* sales_gross_total = "35.94", const char* total_cost = "22.65") {
+                            const char* sales_gross_total = "35.94", const char* total_cost = "22.65",
+                            ProfitMode view = ProfitMode::NET_BUSINESS) {
     return SavedCalculation{
         .created_at = created_at,
         .calculation_input =
@@ -35,6 +36,7 @@ SavedCalculation make_saved(std::int64_t id, Channel channel, std::string produc
                 .shipping_cost = d("4.10"),
                 .sales_gross = d("29.99"),
                 .vat_rate_percent = d("19.00"),
+                .ebay_profit_mode = view,
                 .product_name = std::move(product_name),
             },
         .calculation_result =
@@ -68,7 +70,7 @@ QStringList row_texts(const QTableWidget* table, int row) {
 std::vector<SavedCalculation> two_calculations() {
     std::vector<SavedCalculation> list;
     list.push_back(make_saved(2, Channel::EBAY, "", at(5, 3, 2026, 9, 5, 41), "-3.21", "-10.705",
-                              "1234.56", "1237.77"));
+                              "1234.56", "1237.77", ProfitMode::CONSERVATIVE_CASH));
     list.push_back(make_saved(1, Channel::SHOP, "Futternapf Edelstahl", at(28, 12, 2025, 17, 30), "7.55",
                               "25.00"));
     return list;
@@ -112,12 +114,16 @@ void HistoryPanelTest::construction_builds_an_empty_list_with_its_controls() {
 
     QTableWidget* table = panel.table;
     QCOMPARE(table->rowCount(), 0);
-    const QStringList headers{"Zeitpunkt", "Produkt", "Kanal", "Gesamtverkauf", "Gesamtkosten", "Gewinn", "Marge"};
+    const QStringList headers{"Zeitpunkt", "Produkt",      "Kanal",  "Rechenweise",
+                              "Gesamtverkauf", "Gesamtkosten", "Gewinn", "Marge"};
     QCOMPARE(table->columnCount(), headers.size());
     for (int column = 0; column < headers.size(); ++column) {
         QCOMPARE(table->horizontalHeaderItem(column)->text(), headers[column]);
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(column),
                  column == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        // The headers of the amounts stand over them, at the right.
+        const bool right = table->horizontalHeaderItem(column)->textAlignment() & Qt::AlignRight;
+        QCOMPARE(right, column >= 4);
     }
     QVERIFY(table->alternatingRowColors());
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -152,16 +158,18 @@ void HistoryPanelTest::cells_show_time_product_channel_and_german_amounts() {
     HistoryPanel panel;
     panel.set_calculations(two_calculations());
     QCOMPARE(panel.table->rowCount(), 2);
-    // eBay without a product name, with a loss and thousands.
-    QCOMPARE(row_texts(panel.table, 0), (QStringList{"05.03.2026 09:05", "", "eBay", "1.234,56 €",
-                                                     "1.237,77 €", "-3,21 €", "-10,70 %"}));
+    // eBay without a product name, in the cash view, with a loss and
+    // thousands; the shop names its fee where the others name their view.
+    QCOMPARE(row_texts(panel.table, 0),
+             (QStringList{"05.03.2026 09:05", "", "eBay", "Konservative Cash-Sicht", "1.234,56 €",
+                          "1.237,77 €", "-3,21 €", "-10,70 %"}));
     QCOMPARE(row_texts(panel.table, 1), (QStringList{"28.12.2025 17:30", "Futternapf Edelstahl",
-                                                     "Eigener Shop", "35,94 €", "22,65 €", "7,55 €",
-                                                     "25,00 %"}));
+                                                     "Eigener Shop", "PayPal", "35,94 €", "22,65 €",
+                                                     "7,55 €", "25,00 %"}));
     // The amounts right-aligned, the texts left-aligned.
     for (int column = 0; column < panel.table->columnCount(); ++column) {
         const bool right = panel.table->item(0, column)->textAlignment() & Qt::AlignRight;
-        QCOMPARE(right, column >= 3);
+        QCOMPARE(right, column >= 4);
     }
     QCOMPARE(panel.table->verticalHeaderItem(0), nullptr);
     QCOMPARE(panel.table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
@@ -280,7 +288,7 @@ void HistoryPanelTest::refill_keeps_the_selected_calculation() {
     if (clicked_row >= 0) {
         QTest::mouseClick(panel.table->viewport(), Qt::LeftButton, {},
                           panel.table->visualItemRect(panel.table->item(clicked_row, 1)).center());
-        QCOMPARE(panel.table->selectedItems().size(), 7);
+        QCOMPARE(panel.table->selectedItems().size(), 8);
     }
 
     std::vector<SavedCalculation> refilled;
@@ -301,7 +309,7 @@ void HistoryPanelTest::refill_keeps_the_selected_calculation() {
         QCOMPARE(loads.count(), 0);
         return;
     }
-    QCOMPARE(selected.size(), 7);
+    QCOMPARE(selected.size(), 8);
     for (const QTableWidgetItem* item : selected) QCOMPARE(item->row(), selected_row);
     QVERIFY(panel.load_button->isEnabled());
     QCOMPARE(loads.count(), 1);
@@ -323,7 +331,7 @@ void HistoryPanelTest::columns_fit_the_rows_in_view() {
     panel.set_calculations(list);
     QCoreApplication::processEvents();
     QTableWidget* table = panel.table;
-    const int profit = 5;
+    const int profit = 6;
     const int wide = table->sizeHintForIndex(table->model()->index(199, profit)).width();
     QVERIFY(table->columnWidth(profit) < wide);
 

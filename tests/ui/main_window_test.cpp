@@ -154,10 +154,10 @@ private slots:
         QVERIFY(!repository_->load_last_input(Channel::SHOP).has_value());
 
         QTableWidget* table = window->comparison()->table;
-        QCOMPARE(cell(table, 7, 2), QStringLiteral("8,32 €"));   // profit
-        QCOMPARE(cell(table, 8, 2), QStringLiteral("28,37 %"));  // margin
-        QCOMPARE(cell(table, 7, 1), QStringLiteral("-"));
-        QCOMPARE(cell(table, 7, 3), QStringLiteral("-"));
+        QCOMPARE(cell(table, 8, 2), QStringLiteral("8,32 €"));   // profit
+        QCOMPARE(cell(table, 9, 2), QStringLiteral("28,37 %"));  // margin
+        QCOMPARE(cell(table, 8, 1), QStringLiteral("-"));
+        QCOMPARE(cell(table, 8, 3), QStringLiteral("-"));
     }
 
     void a_second_window_restores_every_tab_and_writes_nothing_at_start() {
@@ -182,9 +182,9 @@ private slots:
         QCOMPARE(tab(*window, Channel::AMAZON)->amazon_fulfillment_mode_combo->currentIndex(), 1);
         QCOMPARE(setting_text(repository_->database.database_path, "last_input_shop"), odd);
         QCOMPARE(setting_text(repository_->database.database_path, "last_input_ebay"), ebay_before);
-        QCOMPARE(cell(window->comparison()->table, 7, 2), QStringLiteral("8,32 €"));
-        QVERIFY(cell(window->comparison()->table, 7, 1) != QStringLiteral("-"));
-        QVERIFY(cell(window->comparison()->table, 7, 3) != QStringLiteral("-"));
+        QCOMPARE(cell(window->comparison()->table, 8, 2), QStringLiteral("8,32 €"));
+        QVERIFY(cell(window->comparison()->table, 8, 1) != QStringLiteral("-"));
+        QVERIFY(cell(window->comparison()->table, 8, 3) != QStringLiteral("-"));
 
         // The first change after start-up is written.
         type_value(tab(*window, Channel::SHOP)->purchase_input, QStringLiteral("7,50"));
@@ -506,7 +506,7 @@ private slots:
         // The look stays as it was while the combo shows the new choice.
         QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Dunkel"));
         QCOMPARE(window->styleSheet(), build_stylesheet(QStringLiteral("system")));
-        QCOMPARE(cell(window->comparison()->table, 7, 2), QStringLiteral("8,39 €"));
+        QCOMPARE(cell(window->comparison()->table, 8, 2), QStringLiteral("8,39 €"));
     }
 
     void a_locked_database_reports_sqlites_own_message() {

@@ -54,8 +54,8 @@ QString cell(QTableWidget* table, int row, int column) {
 }
 
 // The comparison's rows of the profit and of the expected profit.
-constexpr int PROFIT_ROW = 7;
-constexpr int EXPECTED_PROFIT_ROW = 10;
+constexpr int PROFIT_ROW = 8;
+constexpr int EXPECTED_PROFIT_ROW = 11;
 
 QString row_caption(const CalculationTab& tab, const RowStore& rows, const std::string& key) {
     (void)tab;

@@ -79,6 +79,7 @@ const QStringList SELECTORS{
     "QLabel#summaryValueNegative",
     "QLabel[tone=\"positive\"]",
     "QLabel[tone=\"negative\"]",
+    "QLabel[costPart=\"true\"]",
 };
 
 struct Rule {
