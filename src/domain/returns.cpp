@@ -21,13 +21,6 @@ Decimal fraction(const Decimal& percent) {
     return percent * one_hundredth;
 }
 
-// round_percent(numerator / denominator * 100), a zero without places when
-// the denominator is zero.
-Decimal ratio_percent(const Decimal& numerator, const Decimal& denominator) {
-    if (denominator == Decimal(0)) return Decimal();
-    return round_percent((numerator / denominator) * HUNDRED);
-}
-
 // What one returned order loses.
 Decimal return_loss(const CalculationInput& input, const OrderFigures& order) {
     const bool ebay = input.channel == Channel::EBAY;
@@ -65,6 +58,25 @@ Decimal return_loss(const CalculationInput& input, const OrderFigures& order) {
 
 }  // namespace
 
+Decimal percent_of(const Decimal& numerator, const Decimal& denominator) {
+    if (denominator == Decimal(0)) return Decimal();
+    // Two amounts of two places: the quotient in hundredths of a per cent,
+    // rounded half up, in whole numbers. Below 10^23 cents the exact quotient
+    // lies further from a half hundredth than the 28-digit quotient's
+    // rounding can move it, so both give the same figure, sign of a zero
+    // included.
+    static constexpr DecimalCoefficient LIMIT = static_cast<DecimalCoefficient>(100'000'000'000) * 1'000'000'000'000;
+    if (numerator.exponent() == -2 && denominator.exponent() == -2 && numerator.coefficient() < LIMIT) {
+        const DecimalCoefficient divisor = denominator.coefficient();
+        const DecimalCoefficient scaled = numerator.coefficient() * 10'000;
+        DecimalCoefficient hundredths = scaled / divisor;
+        const DecimalCoefficient rest = scaled % divisor;
+        if (rest >= divisor - rest) ++hundredths;
+        return Decimal::from_parts(numerator.is_negative() != denominator.is_negative(), hundredths, -2);
+    }
+    return round_percent((numerator / denominator) * HUNDRED);
+}
+
 ReturnFigures return_figures(const CalculationInput& input, const OrderFigures& order) {
     if (input.return_rate_percent == Decimal(0)) {
         return ReturnFigures{
@@ -80,8 +92,8 @@ ReturnFigures return_figures(const CalculationInput& input, const OrderFigures& 
     return ReturnFigures{
         .return_loss = loss,
         .expected_profit_eur = expected,
-        .expected_margin_percent = ratio_percent(expected, order.sales_net),
-        .expected_markup_on_total_cost_percent = ratio_percent(expected, order.total_cost),
+        .expected_margin_percent = percent_of(expected, order.sales_net),
+        .expected_markup_on_total_cost_percent = percent_of(expected, order.total_cost),
     };
 }
 
