@@ -1,5 +1,7 @@
 #include "domain/returns.h"
 
+#include <cstdint>
+
 #include "domain/calculator.h"
 
 namespace gewinnrechner {
@@ -59,7 +61,7 @@ Decimal return_loss(const CalculationInput& input, const OrderFigures& order) {
 }  // namespace
 
 Decimal percent_of(const Decimal& numerator, const Decimal& denominator) {
-    if (denominator == Decimal(0)) return Decimal();
+    if (denominator.is_zero()) return Decimal();
     // Two amounts of two places: the quotient in hundredths of a per cent,
     // rounded half up, in whole numbers. Below 10^23 cents the exact quotient
     // lies further from a half hundredth than the 28-digit quotient's
@@ -69,8 +71,18 @@ Decimal percent_of(const Decimal& numerator, const Decimal& denominator) {
     if (numerator.exponent() == -2 && denominator.exponent() == -2 && numerator.coefficient() < LIMIT) {
         const DecimalCoefficient divisor = denominator.coefficient();
         const DecimalCoefficient scaled = numerator.coefficient() * 10'000;
-        DecimalCoefficient hundredths = scaled / divisor;
-        const DecimalCoefficient rest = scaled % divisor;
+        DecimalCoefficient hundredths;
+        DecimalCoefficient rest;
+        if ((scaled >> 64) == 0 && (divisor >> 64) == 0) {
+            // Everyday amounts: one 64-bit division.
+            const auto small_scaled = static_cast<std::uint64_t>(scaled);
+            const auto small_divisor = static_cast<std::uint64_t>(divisor);
+            hundredths = small_scaled / small_divisor;
+            rest = small_scaled % small_divisor;
+        } else {
+            hundredths = scaled / divisor;
+            rest = scaled % divisor;
+        }
         if (rest >= divisor - rest) ++hundredths;
         return Decimal::from_parts(numerator.is_negative() != denominator.is_negative(), hundredths, -2);
     }
