@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,11 +72,13 @@ void BM_ProgramSmokeTestStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramSmokeTestStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A data directory with `calculations` saved calculations, made for one
-// benchmark (timed() removes it with the rest afterwards).
+// A data directory with `calculations` saved calculations, made once per run
+// of the benchmark program (its repetitions start on the same store).
 fs::path store_with(int calculations) {
     const fs::path dir = fs::temp_directory_path() / "gewinnrechner-startup-bench" /
                          ("history-" + std::to_string(calculations));
+    static std::set<int> made;
+    if (!made.insert(calculations).second) return dir;
     {
         fs::remove_all(dir);
         {
@@ -114,5 +117,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "gewinnrechner-startup-bench");
     return 0;
 }
