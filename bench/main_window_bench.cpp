@@ -151,10 +151,10 @@ void BM_BareLastInputUpsert(benchmark::State& state) {
 BENCHMARK(BM_BareLastInputUpsert)->Unit(benchmark::kMicrosecond);
 
 // The first opening of a page that is not built at start (1 eBay, 2 Amazon,
-// 3 the comparison): the page built from what its channel holds, laid out
-// and painted, on a store with a last input for every channel. Its floor:
-// opening the same page again once it is built, which lays it out and paints
-// it as well.
+// 3 the comparison, 4 the article list): the page built from what its
+// channel holds, laid out and painted, on a store with a last input for
+// every channel. Its floor: opening the same page again once it is built,
+// which lays it out and paints it as well.
 void open_page(benchmark::State& state, bool first) {
     const int index = static_cast<int>(state.range(0));
     QTemporaryDir dir;
@@ -188,9 +188,9 @@ void open_page(benchmark::State& state, bool first) {
     }
 }
 BENCHMARK_CAPTURE(open_page, first_opening, true)
-    ->DenseRange(1, 3)->Iterations(20)->Unit(benchmark::kMillisecond);
+    ->DenseRange(1, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(open_page, opened_again, false)
-    ->DenseRange(1, 3)->Iterations(20)->Unit(benchmark::kMillisecond);
+    ->DenseRange(1, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // ---- The article list's memory ----
 

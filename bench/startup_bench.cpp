@@ -10,10 +10,12 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,28 +73,43 @@ void BM_ProgramSmokeTestStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramSmokeTestStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A data directory with `calculations` saved calculations, made for one
-// benchmark (timed() removes it with the rest afterwards).
+// A data directory with `calculations` saved calculations, made once per run
+// of the benchmark program (its repetitions start on the same store). A child
+// process fills it: a started program's peak memory counts from the size of
+// the process that started it (the spawned child shares its memory until it
+// runs the program), so this one must stay small.
 fs::path store_with(int calculations) {
     const fs::path dir = fs::temp_directory_path() / "gewinnrechner-startup-bench" /
                          ("history-" + std::to_string(calculations));
-    {
-        fs::remove_all(dir);
-        {
-            const gewinnrechner::AppRepository repository(dir);
-            const gewinnrechner::CalculationInput input{
-                .channel = gewinnrechner::Channel::EBAY,
-                .purchase_net = gewinnrechner::Decimal::parse("10.00"),
-                .shipping_cost = gewinnrechner::Decimal::parse("5.49"),
-                .sales_gross = gewinnrechner::Decimal::parse("29.90"),
-                .vat_rate_percent = gewinnrechner::Decimal::parse("19.00"),
-                .product_name = "Hundeleine",
-            };
-            repository.save_calculation(input, gewinnrechner::ProfitCalculator().calculate(input));
-            repository.save_last_input(input);
+    static std::set<int> made;
+    if (!made.insert(calculations).second) return dir;
+    fs::remove_all(dir);
+    const pid_t filler = fork();
+    if (filler < 0) throw std::runtime_error("fork failed");
+    if (filler == 0) {
+        try {
+            {
+                const gewinnrechner::AppRepository repository(dir);
+                const gewinnrechner::CalculationInput input{
+                    .channel = gewinnrechner::Channel::EBAY,
+                    .purchase_net = gewinnrechner::Decimal::parse("10.00"),
+                    .shipping_cost = gewinnrechner::Decimal::parse("5.49"),
+                    .sales_gross = gewinnrechner::Decimal::parse("29.90"),
+                    .vat_rate_percent = gewinnrechner::Decimal::parse("19.00"),
+                    .product_name = "Hundeleine",
+                };
+                repository.save_calculation(input, gewinnrechner::ProfitCalculator().calculate(input));
+                repository.save_last_input(input);
+            }
+            gewinnrechner::history_filler::append_copies(dir / "gewinnrechner.db", calculations - 1);
+        } catch (...) {
+            _exit(1);
         }
-        gewinnrechner::history_filler::append_copies(dir / "gewinnrechner.db", calculations - 1);
+        _exit(0);
     }
+    int status = 0;
+    waitpid(filler, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("filling the store failed");
     return dir;
 }
 
@@ -114,5 +131,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "gewinnrechner-startup-bench");
     return 0;
 }

@@ -234,7 +234,18 @@ int run(int argc, char* argv[]) {
         }
     }
     window->show();
-    if (arguments.smoke_test) QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    if (arguments.smoke_test) {
+        // The window is hidden and the event loop ends as soon as the shown
+        // window is up, as a quit would, but without the window's close
+        // round: that waits for the database check to store the window's
+        // size and, on a large store whose check still runs, would ask a
+        // question nobody is there to answer. Nothing the user entered is
+        // pending at this point.
+        QTimer::singleShot(0, &application, [&window] {
+            window->hide();
+            QCoreApplication::exit(0);
+        });
+    }
     const int status = QApplication::exec();
     window.reset();
     repository.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <tuple>
@@ -29,20 +30,35 @@ constexpr int WIDE_DIGITS = 96;
 
 template <class W>
 constexpr int max_power = 0;
+// Coefficients below 10^18, so that twice a remainder still fits.
+template <>
+constexpr int max_power<std::uint64_t> = 18;
 template <>
 constexpr int max_power<Narrow> = NARROW_DIGITS;
 template <>
 constexpr int max_power<Wide> = WIDE_DIGITS;
 
 template <class W>
+constexpr std::array<W, max_power<W> + 1> power_table() {
+    std::array<W, max_power<W> + 1> values{};
+    values[0] = 1;
+    for (int i = 1; i <= max_power<W>; ++i) values[i] = values[i - 1] * 10;
+    return values;
+}
+
+// The powers of the built-in types are constants; the wide ones are made on
+// first use.
+template <class W>
+constexpr std::array<W, max_power<W> + 1> POWERS = power_table<W>();
+
+template <class W>
 const std::array<W, max_power<W> + 1>& powers() {
-    static const auto table = [] {
-        std::array<W, max_power<W> + 1> values{};
-        values[0] = 1;
-        for (int i = 1; i <= max_power<W>; ++i) values[i] = values[i - 1] * 10;
-        return values;
-    }();
-    return table;
+    if constexpr (std::is_same_v<W, Wide>) {
+        static const auto table = power_table<W>();
+        return table;
+    } else {
+        return POWERS<W>;
+    }
 }
 
 template <class W>
@@ -53,10 +69,25 @@ const W& pow10(std::int64_t n) {
 // Digits of the value, 1 for zero.
 template <class W>
 int digit_count(const W& value) {
-    const auto& table = powers<W>();
-    // First power greater than the value.
-    auto it = std::upper_bound(table.begin() + 1, table.end(), value);
-    return static_cast<int>(it - table.begin());
+    if constexpr (std::is_same_v<W, Wide>) {
+        const auto& table = powers<W>();
+        // First power greater than the value.
+        auto it = std::upper_bound(table.begin() + 1, table.end(), value);
+        return static_cast<int>(it - table.begin());
+    } else {
+        // A value of b bits has floor(b * log10(2)) or one more digits;
+        // (b * 1233) >> 12 is that floor for every width up to 128.
+        int bits;
+        if constexpr (std::is_same_v<W, Narrow>) {
+            const auto high = static_cast<std::uint64_t>(value >> 64);
+            bits = high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(value));
+        } else {
+            bits = std::bit_width(value);
+        }
+        const int lower = (bits * 1233) >> 12;
+        const int digits = lower + (value >= pow10<W>(lower) ? 1 : 0);
+        return digits == 0 ? 1 : digits;
+    }
 }
 
 template <class W>
@@ -85,7 +116,7 @@ DecimalCoefficient narrow(const W& w) {
 
 template <class W>
 void divide_qr(const W& dividend, const W& divisor, W& quotient, W& remainder) {
-    if constexpr (std::is_same_v<W, Narrow>) {
+    if constexpr (!std::is_same_v<W, Wide>) {
         quotient = dividend / divisor;
         remainder = dividend % divisor;
     } else {
@@ -235,7 +266,68 @@ struct DecimalArithmetic {
         return Decimal::from_raw(value.negative, narrow(value.coefficient), value.exponent);
     }
 
+    // Operands of everyday size under the default context: coefficients below
+    // 10^18 and exponents within a million of zero. An operation on them whose
+    // exact result fits the precision needs neither rounding nor a range
+    // check, and its result is the exact one; the general operations below
+    // give the same (a copy of the default context takes them, which the
+    // tests compare). Anything else, or a result beyond the precision, goes
+    // the general way.
+    static constexpr DecimalCoefficient EVERYDAY_COEFFICIENT = 1'000'000'000'000'000'000;
+    static constexpr std::int64_t EVERYDAY_EXPONENT = 1'000'000;
+    static constexpr int EVERYDAY_SHIFT = 18;
+
+    static bool everyday(const Decimal& d) {
+        return d.coefficient_ < EVERYDAY_COEFFICIENT && d.exponent_ >= -EVERYDAY_EXPONENT &&
+               d.exponent_ <= EVERYDAY_EXPONENT;
+    }
+
+    static bool everyday(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        return &context == &Decimal::DEFAULT_CONTEXT && everyday(a) && everyday(b);
+    }
+
+    static bool fits_precision(const Narrow& coefficient) {
+        return coefficient < pow10<Narrow>(Decimal::DEFAULT_CONTEXT.precision);
+    }
+
+    // The exact sum at the lower exponent into `sum`; a zero sum is negative
+    // only when both addends are (the default rounding is not FLOOR). False
+    // when it would need rounding.
+    static bool add_everyday(const Decimal& a, const Decimal& b, Decimal& sum) {
+        const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
+        const std::int64_t shift_a = a.exponent_ - exponent;
+        const std::int64_t shift_b = b.exponent_ - exponent;
+        if (shift_a > EVERYDAY_SHIFT || shift_b > EVERYDAY_SHIFT) return false;
+        const Narrow ca = shift_a == 0 ? a.coefficient_ : a.coefficient_ * pow10<Narrow>(shift_a);
+        const Narrow cb = shift_b == 0 ? b.coefficient_ : b.coefficient_ * pow10<Narrow>(shift_b);
+        bool negative = a.negative_;
+        Narrow coefficient;
+        if (a.negative_ == b.negative_) {
+            coefficient = ca + cb;
+        } else if (ca > cb) {
+            coefficient = ca - cb;
+        } else if (cb > ca) {
+            coefficient = cb - ca;
+            negative = b.negative_;
+        } else {
+            coefficient = 0;
+            negative = false;
+        }
+        if (!fits_precision(coefficient)) return false;
+        sum.negative_ = negative;
+        sum.coefficient_ = coefficient;
+        sum.exponent_ = exponent;
+        return true;
+    }
+
     static Decimal add(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        Decimal sum;
+        if (everyday(a, b, context) && add_everyday(a, b, sum)) return sum;
+        return add_general(a, b, context);
+    }
+
+    [[gnu::noinline]] static Decimal add_general(const Decimal& a, const Decimal& b,
+                                                 const DecimalContext& context) {
         check_context(context);
         // The aligned coefficients span from the highest digit to the lowest
         // exponent, plus one digit for a carry.
@@ -292,6 +384,17 @@ struct DecimalArithmetic {
     }
 
     static Decimal multiply(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+        if (everyday(a, b, context)) {
+            const Narrow product = a.coefficient_ * b.coefficient_;
+            if (fits_precision(product)) {
+                return Decimal::from_raw(a.negative_ != b.negative_, product, a.exponent_ + b.exponent_);
+            }
+        }
+        return multiply_general(a, b, context);
+    }
+
+    [[gnu::noinline]] static Decimal multiply_general(const Decimal& a, const Decimal& b,
+                                                      const DecimalContext& context) {
         check_context(context);
         return a.digits() + b.digits() <= NARROW_DIGITS ? multiply_as<Narrow>(a, b, context)
                                                         : multiply_as<Wide>(a, b, context);
@@ -364,6 +467,25 @@ struct DecimalArithmetic {
     // precision, so everything here fits the narrow type.
     static Decimal quantize(const Decimal& value, std::int64_t exponent, Rounding rounding,
                             const DecimalContext& context) {
+        if (&context == &Decimal::DEFAULT_CONTEXT && everyday(value) && exponent >= -EVERYDAY_EXPONENT &&
+            exponent <= EVERYDAY_EXPONENT) {
+            const std::int64_t shift = value.exponent_ - exponent;
+            // Up to ten zeros appended keep an everyday coefficient within
+            // the precision; up to 18 digits dropped round in 64 bits.
+            if (shift >= 0 && shift <= 10) {
+                return Decimal::from_raw(value.negative_, value.coefficient_ * pow10<Narrow>(shift), exponent);
+            }
+            if (shift < 0 && -shift <= EVERYDAY_SHIFT) {
+                const auto coefficient = static_cast<std::uint64_t>(value.coefficient_);
+                return Decimal::from_raw(value.negative_, round_off(coefficient, -shift, rounding, value.negative_),
+                                         exponent);
+            }
+        }
+        return quantize_general(value, exponent, rounding, context);
+    }
+
+    [[gnu::noinline]] static Decimal quantize_general(const Decimal& value, std::int64_t exponent,
+                                                      Rounding rounding, const DecimalContext& context) {
         check_context(context);
         if (exponent < lowest_exponent(context) || exponent > context.max_exponent) {
             throw InvalidOperation("quantize exponent out of range");
@@ -423,7 +545,9 @@ Decimal Decimal::from_parts(bool negative, DecimalCoefficient coefficient, std::
         throw InvalidOperation("decimal coefficient has more than 38 digits");
     }
     const Decimal value = from_raw(negative, coefficient, exponent);
-    if (exponent < MIN_EXPONENT || value.adjusted() > MAX_EXPONENT) {
+    // The most significant digit lies at most 37 places above the exponent.
+    if (exponent < MIN_EXPONENT ||
+        (exponent > MAX_EXPONENT - (MAX_COEFFICIENT_DIGITS - 1) && value.adjusted() > MAX_EXPONENT)) {
         throw InvalidOperation("decimal exponent out of range");
     }
     return value;

@@ -1,5 +1,7 @@
 #include "domain/returns.h"
 
+#include <cstdint>
+
 #include "domain/calculator.h"
 
 namespace gewinnrechner {
@@ -19,13 +21,6 @@ const Decimal& zero_money() {
 Decimal fraction(const Decimal& percent) {
     static const Decimal one_hundredth = Decimal::parse("0.01");
     return percent * one_hundredth;
-}
-
-// round_percent(numerator / denominator * 100), a zero without places when
-// the denominator is zero.
-Decimal ratio_percent(const Decimal& numerator, const Decimal& denominator) {
-    if (denominator == Decimal(0)) return Decimal();
-    return round_percent((numerator / denominator) * HUNDRED);
 }
 
 // What one returned order loses.
@@ -65,6 +60,35 @@ Decimal return_loss(const CalculationInput& input, const OrderFigures& order) {
 
 }  // namespace
 
+Decimal percent_of(const Decimal& numerator, const Decimal& denominator) {
+    if (denominator.is_zero()) return Decimal();
+    // Two amounts of two places: the quotient in hundredths of a per cent,
+    // rounded half up, in whole numbers. Below 10^23 cents the exact quotient
+    // lies further from a half hundredth than the 28-digit quotient's
+    // rounding can move it, so both give the same figure, sign of a zero
+    // included.
+    static constexpr DecimalCoefficient LIMIT = static_cast<DecimalCoefficient>(100'000'000'000) * 1'000'000'000'000;
+    if (numerator.exponent() == -2 && denominator.exponent() == -2 && numerator.coefficient() < LIMIT) {
+        const DecimalCoefficient divisor = denominator.coefficient();
+        const DecimalCoefficient scaled = numerator.coefficient() * 10'000;
+        DecimalCoefficient hundredths;
+        DecimalCoefficient rest;
+        if ((scaled >> 64) == 0 && (divisor >> 64) == 0) {
+            // Everyday amounts: one 64-bit division.
+            const auto small_scaled = static_cast<std::uint64_t>(scaled);
+            const auto small_divisor = static_cast<std::uint64_t>(divisor);
+            hundredths = small_scaled / small_divisor;
+            rest = small_scaled % small_divisor;
+        } else {
+            hundredths = scaled / divisor;
+            rest = scaled % divisor;
+        }
+        if (rest >= divisor - rest) ++hundredths;
+        return Decimal::from_parts(numerator.is_negative() != denominator.is_negative(), hundredths, -2);
+    }
+    return round_percent((numerator / denominator) * HUNDRED);
+}
+
 ReturnFigures return_figures(const CalculationInput& input, const OrderFigures& order) {
     if (input.return_rate_percent == Decimal(0)) {
         return ReturnFigures{
@@ -80,8 +104,8 @@ ReturnFigures return_figures(const CalculationInput& input, const OrderFigures& 
     return ReturnFigures{
         .return_loss = loss,
         .expected_profit_eur = expected,
-        .expected_margin_percent = ratio_percent(expected, order.sales_net),
-        .expected_markup_on_total_cost_percent = ratio_percent(expected, order.total_cost),
+        .expected_margin_percent = percent_of(expected, order.sales_net),
+        .expected_markup_on_total_cost_percent = percent_of(expected, order.total_cost),
     };
 }
 

@@ -44,6 +44,10 @@ struct ReturnFigures {
     Decimal expected_markup_on_total_cost_percent;
 };
 
+// round_percent((numerator / denominator) * 100), the quotient carried to 28
+// digits first; a zero without places when the denominator is zero.
+Decimal percent_of(const Decimal& numerator, const Decimal& denominator);
+
 // Without a return rate the loss is 0.00 and the expected figures are the
 // order's own profit, margin and markup.
 ReturnFigures return_figures(const CalculationInput& input, const OrderFigures& order);

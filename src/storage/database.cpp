@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <array>
 #include <set>
@@ -346,9 +347,9 @@ void check_database_file(const std::filesystem::path& database_path, CheckConnec
     throw DamagedDatabaseError(database_path, joined);
 }
 
-DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir)
+DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir, const SchemaSeed& seed)
     : base_dir(get_app_data_dir(base_dir)), database_path(this->base_dir / DATABASE_FILE_NAME) {
-    _initialize();
+    _initialize(seed);
 }
 
 SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
@@ -368,13 +369,13 @@ SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
     return connection;
 }
 
-void DatabaseManager::_initialize() {
+void DatabaseManager::_initialize(const SchemaSeed& seed) {
     // A pipe in the file's place would block the first read for good.
     require_plain_database_files(database_path);
     std::error_code status_error;
     if (!std::filesystem::exists(database_path, status_error)) {
         // A new file: nothing in it to check.
-        _create_or_upgrade();
+        _create_or_upgrade(seed);
         integrity_ = std::make_shared<IntegrityVerdict>();
         return;
     }
@@ -396,16 +397,21 @@ void DatabaseManager::_initialize() {
     // A file about to be upgraded is checked first, on the start path (once
     // per version that adds to the schema).
     check_database_file(database_path);
-    _create_or_upgrade();
+    _create_or_upgrade(seed);
     integrity_ = std::make_shared<IntegrityVerdict>();
 }
 
 // Creates missing tables, appends the columns that files of older versions
-// lack and adds the index of the history order when it is missing. Every
-// statement commits on its own, so an interrupted upgrade keeps what it added
-// and the next start adds the rest.
-void DatabaseManager::_create_or_upgrade() {
+// lack, adds the index of the history order when it is missing and writes the
+// seed's rows, in one transaction: one commit (a handful of syncs to disk in
+// place of several for every statement), and a process killed before it ends
+// leaves the file as it was (a new file without any table), which the next
+// start completes the same way. The write lock is taken at the start, so a
+// second program starting on the same new file waits and then finds
+// everything there.
+void DatabaseManager::_create_or_upgrade(const SchemaSeed& seed) {
     SQLite::Database connection = connect();
+    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     connection.exec(CREATE_SETTINGS);
     connection.exec(CREATE_PRESETS);
     connection.exec(CREATE_CALCULATIONS);
@@ -413,6 +419,9 @@ void DatabaseManager::_create_or_upgrade() {
     _add_missing_columns(connection, "presets", PRESET_UPGRADES);
     _add_missing_columns(connection, "calculations", CALCULATION_UPGRADES);
     _create_history_order_index(connection);
+    if (seed) seed(connection);
+    transaction.commit();
+    wrote_schema_ = true;
 }
 
 }  // namespace gewinnrechner

@@ -82,19 +82,26 @@ public:
 void check_database_file(const std::filesystem::path& database_path,
                          CheckConnectionWatcher* watcher = nullptr);
 
+// Writes the rows a file starts with (missing ones only), on the connection
+// and inside the transaction that creates or upgrades the schema.
+using SchemaSeed = std::function<void(SQLite::Database& connection)>;
+
 class DatabaseManager {
 public:
     // Resolves and creates the data directory (get_app_data_dir) and rolls
     // back the unfinished commit of a process that died (as any connection
-    // would). A new file gets the schema. An existing file that needs an
-    // upgrade is checked first (check_database_file; a damaged file is left
-    // untouched and fails with DamagedDatabaseError), then upgraded; a file
-    // that needs nothing is checked on a worker thread meanwhile
-    // (integrity()), and every write of the store waits for that verdict.
-    // Errors pass unchanged:
+    // would). A new file gets the schema and `seed`'s rows in one
+    // transaction, so a process killed meanwhile leaves a file without any
+    // table, which the next start fills the same way. An existing file that
+    // needs an upgrade is checked first (check_database_file; a damaged file
+    // is left untouched and fails with DamagedDatabaseError), then upgraded
+    // and seeded in one transaction; a file that needs nothing is checked on
+    // a worker thread meanwhile (integrity()), and every write of the store
+    // waits for that verdict. Errors pass unchanged:
     // std::filesystem::filesystem_error for the directory, SQLite::Exception
     // for the file ("file is not a database", "database is locked", ...).
-    explicit DatabaseManager(const std::optional<std::filesystem::path>& base_dir = std::nullopt);
+    explicit DatabaseManager(const std::optional<std::filesystem::path>& base_dir = std::nullopt,
+                             const SchemaSeed& seed = {});
 
     const std::filesystem::path base_dir;
     const std::filesystem::path database_path;
@@ -110,12 +117,18 @@ public:
     // The verdict on the file's integrity, which every write waits for.
     const IntegrityVerdict& integrity() const { return *integrity_; }
 
+    // Whether this opening created or upgraded the schema, and so wrote the
+    // seed's rows.
+    bool wrote_schema() const { return wrote_schema_; }
+
 private:
-    void _initialize();
-    // Creates missing tables, columns and the history index.
-    void _create_or_upgrade();
+    void _initialize(const SchemaSeed& seed);
+    // Creates missing tables, columns and the history index and runs the
+    // seed, all in one transaction.
+    void _create_or_upgrade(const SchemaSeed& seed);
 
     std::shared_ptr<IntegrityVerdict> integrity_;
+    bool wrote_schema_ = false;
 };
 
 }  // namespace gewinnrechner

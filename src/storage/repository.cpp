@@ -253,7 +253,8 @@ constexpr std::size_t EXPORT_BUFFER_BYTES = 64 * 1024;
 // ---------------------------------------------------------------------------
 // Construction and settings
 
-AppRepository::AppRepository(const std::optional<std::filesystem::path>& base_dir) : database(base_dir) {
+AppRepository::AppRepository(const std::optional<std::filesystem::path>& base_dir)
+    : database(base_dir, &AppRepository::_seed_missing_defaults) {
     try {
         _seed_defaults();
     } catch (const SQLite::Exception& error) {
@@ -264,28 +265,60 @@ AppRepository::AppRepository(const std::optional<std::filesystem::path>& base_di
     }
 }
 
+namespace {
+
+// The settings a store starts with.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> DEFAULT_SETTINGS{{
+    {DEFAULT_VAT_RATE_KEY, DEFAULT_VAT_RATE_TEXT},
+    {THEME_KEY, DEFAULT_THEME},
+    {TAX_STATUS_KEY, DEFAULT_TAX_STATUS_TEXT},
+    {FEE_VAT_RATE_KEY, DEFAULT_FEE_VAT_RATE_TEXT},
+}};
+
+// True when one of the default settings has no row or the preset table is
+// empty. A stored empty text counts as present, and so does a preset row
+// that cannot be read.
+bool _defaults_missing(SQLite::Database& connection) {
+    SQLite::Statement query(connection,
+                            "SELECT (SELECT count(*) FROM settings WHERE key IN (?, ?, ?, ?)) < 4 "
+                            "OR NOT EXISTS (SELECT 1 FROM presets)");
+    int index = 1;
+    for (const auto& setting : DEFAULT_SETTINGS) query.bind(index++, std::string(setting.first));
+    query.executeStep();
+    return query.getColumn(0).getInt() != 0;
+}
+
+}  // namespace
+
 void AppRepository::_seed_defaults() const {
-    // A stored empty text counts as present and is kept.
-    const bool vat_rate_missing = !get_setting(std::string(DEFAULT_VAT_RATE_KEY));
-    const bool theme_missing = !get_setting(std::string(THEME_KEY));
-    const bool tax_status_missing = !get_setting(std::string(TAX_STATUS_KEY));
-    const bool fee_vat_rate_missing = !get_setting(std::string(FEE_VAT_RATE_KEY));
-    // Any row counts, also one that cannot be read: reading never rewrites it.
-    const bool presets_missing = !_has_presets();
-    if (!vat_rate_missing && !theme_missing && !tax_status_missing && !fee_vat_rate_missing &&
-        !presets_missing) {
-        return;
+    // A new or upgraded file got its defaults with its schema.
+    if (database.wrote_schema()) return;
+    {
+        SQLite::Database connection = database.connect();
+        if (!_defaults_missing(connection)) return;
     }
     // The defaults are written before the window opens, so they wait for the
     // file's verdict however long the check takes.
     database.integrity().require_sound(IntegrityVerdict::UNTIL_DECIDED);
-    if (vat_rate_missing) set_default_vat_rate(Decimal::parse(DEFAULT_VAT_RATE_TEXT));
-    if (theme_missing) set_theme(std::string(DEFAULT_THEME));
-    if (tax_status_missing) set_tax_status(TaxStatus::STANDARD);
-    if (fee_vat_rate_missing) set_fee_vat_rate(Decimal::parse(DEFAULT_FEE_VAT_RATE_TEXT));
-    if (!presets_missing) return;
+    _write(database, [](SQLite::Database& connection) { _seed_missing_defaults(connection); });
+}
+
+void AppRepository::_seed_missing_defaults(SQLite::Database& connection) {
+    {
+        // A stored value, also the empty text, is kept.
+        SQLite::Statement insert(connection,
+                                 "INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO NOTHING");
+        for (const auto& [key, value] : DEFAULT_SETTINGS) {
+            insert.bind(1, std::string(key));
+            insert.bind(2, std::string(value));
+            insert.exec();
+            insert.reset();
+        }
+    }
+    // Any row counts, also one that cannot be read: reading never rewrites it.
+    if (connection.execAndGet("SELECT EXISTS (SELECT 1 FROM presets)").getInt() != 0) return;
     // The zero fields keep the record's zero without places ("0" when stored).
-    save_preset(Preset{
+    _upsert_preset(connection, Preset{
         .name = "Shop-Standard",
         .channel = Channel::SHOP,
         .vat_rate_percent = Decimal::parse("19.00"),
@@ -293,7 +326,7 @@ void AppRepository::_seed_defaults() const {
         .paypal_percent_fee = Decimal::parse("2.99"),
         .paypal_fixed_fee = Decimal::parse("0.39"),
     });
-    save_preset(Preset{
+    _upsert_preset(connection, Preset{
         .name = "eBay DE Tierzubehör",
         .channel = Channel::EBAY,
         .vat_rate_percent = Decimal::parse("19.00"),
@@ -302,7 +335,7 @@ void AppRepository::_seed_defaults() const {
         .platform_fixed_fee = Decimal::parse("0.45"),
         .ad_percent_fee = Decimal::parse("0.00"),
     });
-    save_preset(Preset{
+    _upsert_preset(connection, Preset{
         .name = "Amazon FBM Standard",
         .channel = Channel::AMAZON,
         .vat_rate_percent = Decimal::parse("19.00"),
@@ -495,12 +528,7 @@ std::vector<Preset> AppRepository::list_presets(std::optional<Channel> channel, 
     return presets;
 }
 
-bool AppRepository::_has_presets() const {
-    SQLite::Database connection = database.connect();
-    return connection.execAndGet("SELECT EXISTS (SELECT 1 FROM presets)").getInt() != 0;
-}
-
-Preset AppRepository::save_preset(const Preset& preset) const {
+Preset AppRepository::_upsert_preset(SQLite::Database& connection, const Preset& preset) {
     std::vector<Column> columns{
         {"name", preset.name},
         {"channel", std::string(enum_text(preset.channel))},
@@ -516,21 +544,23 @@ Preset AppRepository::save_preset(const Preset& preset) const {
         first = false;
         sql += std::string(name) + " = excluded." + std::string(name);
     }
-    return _write(database, [&](SQLite::Database& connection) {
-        {
-            SQLite::Statement upsert(connection, sql);
-            _bind_values(upsert, columns);
-            upsert.exec();
-        }
-        // Read back inside the same transaction, so the row returned is the
-        // row this call stored.
-        SQLite::Statement query(connection, "SELECT * FROM presets WHERE name = ? AND channel = ?");
-        query.bind(1, columns[0].second);
-        query.bind(2, columns[1].second);
-        const Row row(query);
-        if (!query.executeStep()) throw SQLite::Exception("saved preset not found");
-        return _preset_from_row(row);
-    });
+    {
+        SQLite::Statement upsert(connection, sql);
+        _bind_values(upsert, columns);
+        upsert.exec();
+    }
+    // Read back inside the caller's transaction, so the row returned is the
+    // row this call stored.
+    SQLite::Statement query(connection, "SELECT * FROM presets WHERE name = ? AND channel = ?");
+    query.bind(1, columns[0].second);
+    query.bind(2, columns[1].second);
+    const Row row(query);
+    if (!query.executeStep()) throw SQLite::Exception("saved preset not found");
+    return _preset_from_row(row);
+}
+
+Preset AppRepository::save_preset(const Preset& preset) const {
+    return _write(database, [&](SQLite::Database& connection) { return _upsert_preset(connection, preset); });
 }
 
 void AppRepository::delete_preset(std::int64_t preset_id) const {

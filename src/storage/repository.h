@@ -133,9 +133,15 @@ private:
     // Lets tests read rows of table layouts the store itself never leaves behind.
     friend struct AppRepositoryRowReaders;
 
+    // Writes what is missing of the default settings and, into an empty
+    // preset table, the three default presets (for a file whose schema was
+    // complete already; a new or upgraded file got them with its schema).
     void _seed_defaults() const;
-    // True when the preset table has any row, readable or not.
-    bool _has_presets() const;
+    // The same on the connection, inside the caller's transaction.
+    static void _seed_missing_defaults(SQLite::Database& connection);
+    // Inserts the preset or updates the one of the same name and channel
+    // inside the caller's transaction; returns it as stored.
+    static Preset _upsert_preset(SQLite::Database& connection, const Preset& preset);
     void _upsert_setting(const std::string& key, const std::string& value, int busy_timeout_ms) const;
 
     static std::string _decimal_to_storage(const Decimal& value);

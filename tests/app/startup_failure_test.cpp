@@ -212,5 +212,22 @@ TEST_F(StartupFailureTest, AnUnfinishedCommitInAReadOnlyFolderIsExplainedAsTheFo
     EXPECT_TRUE(fs::exists(data / "gewinnrechner.db-journal"));
 }
 
+// A smoke test never waits for anyone: with another program holding the
+// write lock of the store (so nothing the window would store on its way out
+// can be written), it still shows its window and ends by itself at once,
+// where a close that asks whether to wait for the database would run into the
+// timeout (status 124).
+TEST_F(StartupFailureTest, ASmokeTestEndsByItselfWhileAnotherProgramHoldsTheWriteLock) {
+    const fs::path data = root_ / "daten";
+    ASSERT_EQ(run({"--smoke-test", "--data-dir", data.string()}).status, 0);
+    SQLite::Database other((data / "gewinnrechner.db").string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    other.exec("UPDATE settings SET value = value WHERE key = 'theme'");
+    const ProcessRun r = run({"--smoke-test", "--data-dir", data.string()}, 30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Nicht gespeichert"), std::string::npos) << r.err;
+    other.exec("ROLLBACK");
+}
+
 }  // namespace
 }  // namespace gewinnrechner

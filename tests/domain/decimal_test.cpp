@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -363,6 +366,91 @@ TEST(DecimalExtremes, RangeAndContextErrorsThrow) {
                  InvalidOperation);
     // A zero result takes the nearest exponent in range rather than failing.
     EXPECT_TRUE((d("0E-999999999") * d("1E-5")).identical(d("0E-999999999")));
+}
+
+// Operands of everyday size under the default context take a shorter road
+// than any other context; a copy of the default context takes the general
+// one. Both must give the same sign, coefficient and exponent, or the same
+// error, on both sides of every limit of the shorter road: coefficients
+// around 10^18, results around 28 digits, exponents a million from zero,
+// alignments and quantize shifts around 18 digits, zeros of either sign and
+// every rounding.
+std::string outcome(const std::function<Decimal()>& operation) {
+    try {
+        const Decimal result = operation();
+        return (result.is_negative() ? "-" : "+") + Decimal::from_parts(false, result.coefficient(), 0).to_string() +
+               "E" + std::to_string(result.exponent());
+    } catch (const InvalidOperation&) {
+        return "InvalidOperation";
+    } catch (const DecimalOverflow&) {
+        return "DecimalOverflow";
+    }
+}
+
+TEST(DecimalEverydayOperands, GiveWhatTheGeneralArithmeticGives) {
+    const DecimalContext general = Decimal::DEFAULT_CONTEXT;
+    ASSERT_NE(&general, &Decimal::DEFAULT_CONTEXT);
+    const DecimalCoefficient e18 = 1'000'000'000'000'000'000;
+    const std::vector<DecimalCoefficient> coefficients{
+        0, 1, 5, 15, 25, 99, 100, 4990, 12345, 9'999'999'999, 99'999'999'999'999,
+        e18 / 2, e18 / 2 + 5, e18 - 1, e18, e18 + 1, e18 * 10'000'000'000};
+    const std::vector<std::int64_t> exponents{-1'000'001, -1'000'000, -999'999, -30, -20, -19, -18, -12, -6, -4, -3,
+                                              -2, -1, 0, 1, 2, 8, 9, 10, 11, 17, 18, 19, 999'999, 1'000'000, 1'000'001};
+    std::vector<Decimal> values;
+    for (const auto coefficient : coefficients) {
+        for (const auto exponent : exponents) {
+            for (const bool negative : {false, true}) {
+                values.push_back(Decimal::from_parts(negative, coefficient, exponent));
+            }
+        }
+    }
+    const auto check_pair = [&](const Decimal& a, const Decimal& b) {
+        ASSERT_EQ(outcome([&] { return a + b; }), outcome([&] { return Decimal::add(a, b, general); }))
+            << a.to_string() << " + " << b.to_string();
+        ASSERT_EQ(outcome([&] { return a - b; }), outcome([&] { return Decimal::subtract(a, b, general); }))
+            << a.to_string() << " - " << b.to_string();
+        ASSERT_EQ(outcome([&] { return a * b; }), outcome([&] { return Decimal::multiply(a, b, general); }))
+            << a.to_string() << " * " << b.to_string();
+    };
+    // Every pair of the coefficients up to 10^18 at exponents 0 to 19 apart,
+    // then pairs drawn from the whole set.
+    std::vector<Decimal> amounts;
+    for (const Decimal& value : values) {
+        const std::int64_t e = value.exponent();
+        if (value.coefficient() <= e18 && (e == -19 || e == -18 || e == -2 || e == 0 || e == 1)) {
+            amounts.push_back(value);
+        }
+    }
+    for (const Decimal& a : amounts) {
+        for (const Decimal& b : amounts) check_pair(a, b);
+    }
+    std::mt19937_64 random(2718);
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    for (int i = 0; i < 50'000; ++i) check_pair(values[pick(random)], values[pick(random)]);
+
+    const Rounding roundings[] = {Rounding::HALF_EVEN, Rounding::HALF_UP, Rounding::HALF_DOWN, Rounding::UP,
+                                  Rounding::DOWN,      Rounding::CEILING, Rounding::FLOOR,     Rounding::ZERO_FIVE_UP};
+    for (const Decimal& value : values) {
+        for (const std::int64_t shift : {-30, -19, -18, -17, -11, -10, -9, -2, -1, 0, 1, 2, 3, 9, 17, 18, 19, 20}) {
+            const Decimal target = Decimal::from_parts(false, 1, std::clamp<std::int64_t>(
+                                                                     value.exponent() + shift, Decimal::MIN_EXPONENT,
+                                                                     Decimal::MAX_EXPONENT));
+            for (const Rounding rounding : roundings) {
+                ASSERT_EQ(outcome([&] { return value.quantize(target, rounding); }),
+                          outcome([&] { return value.quantize(target, rounding, general); }))
+                    << value.to_string() << " to the places of " << target.to_string();
+            }
+        }
+    }
+    // Remainders of every kind below, at and above half a unit.
+    for (int i = 0; i < 20'000; ++i) {
+        const Decimal value = Decimal::from_parts(random() % 2 == 0, random() % e18, -static_cast<int>(random() % 12));
+        const Decimal target = Decimal::from_parts(false, 1, value.exponent() + static_cast<int>(random() % 19));
+        const Rounding rounding = roundings[random() % 8];
+        ASSERT_EQ(outcome([&] { return value.quantize(target, rounding); }),
+                  outcome([&] { return value.quantize(target, rounding, general); }))
+            << value.to_string() << " to the places of " << target.to_string();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -515,6 +517,77 @@ TEST(Vocabulary, TaxStatusTextsLabelsAndInputDefaults) {
                                  .vat_rate_percent = D("19"),
                                  .return_cost = D("0.01")};
     EXPECT_FALSE(input == other);
+}
+
+// The expected margin and markup divide two amounts of two places in whole
+// numbers; the figure must be exactly the one of the Decimal rule: the
+// quotient to 28 digits, times 100, rounded half away from zero to
+// hundredths, a zero keeping the sign of the quotient.
+TEST(PercentOf, GivesExactlyTheRoundedDecimalQuotient) {
+    const auto rule = [](const Decimal& a, const Decimal& b) {
+        return b == Decimal(0) ? Decimal() : round_percent((a / b) * HUNDRED);
+    };
+    struct Case {
+        const char* numerator;
+        const char* denominator;
+        const char* expected;
+    };
+    const std::vector<Case> table{
+        {"5.55", "24.80", "22.38"},
+        {"-9.10", "18.48", "-49.24"},
+        {"9.10", "-18.48", "-49.24"},
+        {"-9.10", "-18.48", "49.24"},
+        // Zeros keep the sign of the quotient; a zero denominator gives a zero
+        // without places.
+        {"0.00", "24.80", "0.00"},
+        {"-0.00", "24.80", "-0.00"},
+        {"0.00", "-24.80", "-0.00"},
+        {"-0.01", "201.00", "-0.00"},
+        {"1.00", "0.00", "0"},
+        {"1.00", "-0.00", "0"},
+        // Exactly half a hundredth: away from zero.
+        {"0.01", "0.32", "3.13"},
+        {"-0.01", "0.32", "-3.13"},
+        {"49.99", "200.00", "25.00"},
+        {"-49.99", "200.00", "-25.00"},
+        {"999999999999999999999.99", "2222222222222222222222200.00", "0.05"},
+        // Just below and above half a hundredth, with the largest numerator
+        // of the whole-number road and the one above it.
+        {"999999999999999999999.99", "19999999999999999999999800.01", "0.00"},
+        {"999999999999999999999.99", "19999999999999999999999799.99", "0.01"},
+        {"-999999999999999999999.99", "19999999999999999999999799.99", "-0.01"},
+        {"1000000000000000000000.00", "19999999999999999999999999.99", "0.01"},
+        {"1.00", "3.00", "33.33"},
+        {"2.00", "3.00", "66.67"},
+        {"99999999.99", "0.01", "999999999900.00"},
+        {"0.01", "99999999.99", "0.00"},
+        {"999999999999999999999.99", "0.01", "9999999999999999999999900.00"},
+        // Other scales and larger numerators take the Decimal rule itself.
+        {"1.5", "3.00", "50.00"},
+        {"12345678901234567890123.45", "0.07", "17636684144620811271604928.57"},
+    };
+    for (const Case& c : table) {
+        const Decimal a = D(c.numerator);
+        const Decimal b = D(c.denominator);
+        SCOPED_TRACE(std::string(c.numerator) + " / " + c.denominator);
+        EXPECT_TRUE(rule(a, b).identical(D(c.expected))) << "the table's figure: " << rule(a, b).to_string();
+        EXPECT_TRUE(percent_of(a, b).identical(D(c.expected))) << percent_of(a, b).to_string();
+    }
+    // Amounts of every size up to the whole-number road's limit.
+    std::mt19937_64 random(4242);
+    const auto amount = [&](int max_digits) {
+        const int digits = std::uniform_int_distribution<int>(1, max_digits)(random);
+        DecimalCoefficient cents = 0;
+        for (int i = 0; i < digits; ++i) cents = cents * 10 + random() % 10;
+        return Decimal::from_parts(random() % 2 == 0, cents, -2);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const Decimal a = amount(i % 2 == 0 ? 10 : 23);
+        const Decimal b = amount(i % 3 == 0 ? 6 : 28);
+        ASSERT_TRUE(percent_of(a, b).identical(rule(a, b)))
+            << a.to_string() << " / " << b.to_string() << ": " << percent_of(a, b).to_string() << ", expected "
+            << rule(a, b).to_string();
+    }
 }
 
 }  // namespace
