@@ -66,7 +66,6 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     _create_result_labels();
     _build_ui();
     _connect_signals();
-    _show_hint(START_HINT);
     _recalculate();
     load_undo = new LoadUndo(
         this, validation_label, [this](const CalculationInput& input) { _restore_input_with_tax(input); },
@@ -582,11 +581,9 @@ void CalculationTab::_recalculate() {
     _current_result.reset();
     if (!outcome.result) {
         _reset_result_labels();
-        if (outcome.errors.isEmpty()) {
-            _show_hint(outcome.message);
-        } else {
-            _show_error(outcome.errors.join(QStringLiteral(" | ")));
-        }
+        _calculation_message = outcome.errors.isEmpty() ? outcome.message : outcome.errors.join(QStringLiteral(" | "));
+        _calculation_message_state = outcome.errors.isEmpty() ? "hint" : "error";
+        _set_message(_calculation_message, _calculation_message_state);
         save_button->setEnabled(false);
         emit calculation_updated(_channel, input, std::nullopt, outcome.message);
         return;
@@ -594,7 +591,9 @@ void CalculationTab::_recalculate() {
 
     _current_result.emplace(*outcome.result);
     _render_result(input, *outcome.result);
-    _show_success(SUCCESS_MESSAGE);
+    _calculation_message = SUCCESS_MESSAGE;
+    _calculation_message_state = "success";
+    _set_message(_calculation_message, _calculation_message_state);
     save_button->setEnabled(true);
     emit calculation_updated(_channel, input, outcome.result, QString());
 }
@@ -702,9 +701,17 @@ void CalculationTab::_set_message(const QString& text, const char* state) {
     set_style_hook_state(validation_label, QString::fromLatin1(state));
 }
 
-void CalculationTab::_show_hint(const QString& text) { _set_message(text, "hint"); }
+void CalculationTab::report_request_failed(const QString& text) {
+    load_undo->drop();
+    _show_error(text);
+}
+
+void CalculationTab::report_request_done() {
+    if (validation_label->property("state").toString() != QStringLiteral("error")) return;
+    _set_message(_calculation_message, _calculation_message_state);
+}
+
 void CalculationTab::_show_error(const QString& text) { _set_message(text, "error"); }
-void CalculationTab::_show_success(const QString& text) { _set_message(text, "success"); }
 
 // ---------------------------------------------------------------------------
 // Presets, default VAT and restored inputs

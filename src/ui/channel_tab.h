@@ -75,6 +75,13 @@ public:
     // tax settings next change.
     void load_saved_calculation(const gewinnrechner::SavedCalculation& saved);
 
+    // How a request of this tab ended that the window carried out (saving
+    // the calculation or a preset, deleting a preset, storing the default
+    // VAT). A failure shows in the message line; a success clears an error
+    // an earlier action left there, so the line tells the calculation's state.
+    void report_request_failed(const QString& text);
+    void report_request_done();
+
     // The window's tax status and fee VAT rate; the tab recalculates with
     // them and drops the settings of a loaded calculation.
     void set_tax_settings(gewinnrechner::TaxStatus status, const gewinnrechner::Decimal& fee_vat_rate);
@@ -203,10 +210,11 @@ private:
     void _render_result(const CalculationInput& input, const CalculationResult& result);
     void _reset_result_labels();
     void _emit_save_requested();
-    void _show_hint(const QString& text);
     void _show_error(const QString& text);
-    void _show_success(const QString& text);
     void _set_message(const QString& text, const char* state);
+    // What the latest recalculation put into the message line.
+    QString _calculation_message;
+    const char* _calculation_message_state = "hint";
 
     // Blocks the change signals of the fifteen amounts, the four mode choices
     // and the further widgets given, for as long as the blockers live.

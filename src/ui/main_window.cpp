@@ -284,12 +284,22 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
             [state](Channel, const CalculationInput& input,
                     const std::optional<CalculationResult>& result,
                     const QString& message) { state->update(input, result, message); });
-    connect(tab, &CalculationTab::save_requested, this, &MainWindow::_handle_save_calculation);
-    connect(tab, &CalculationTab::preset_save_requested, this, &MainWindow::_handle_save_preset);
-    connect(tab, &CalculationTab::preset_delete_requested, this,
-            &MainWindow::_handle_delete_preset);
-    connect(tab, &CalculationTab::default_vat_requested, this,
-            &MainWindow::_handle_default_vat_changed);
+    // Each handler tells the tab how its request ended.
+    connect(tab, &CalculationTab::save_requested, this,
+            [this, tab](const CalculationInput& input, const CalculationResult& result) {
+                _report_to(tab, _handle_save_calculation(input, result),
+                           QStringLiteral("Die Berechnung wurde nicht gespeichert."));
+            });
+    connect(tab, &CalculationTab::preset_save_requested, this, [this, tab](const Preset& preset) {
+        _report_to(tab, _handle_save_preset(preset), QStringLiteral("Das Preset wurde nicht gespeichert."));
+    });
+    connect(tab, &CalculationTab::preset_delete_requested, this, [this, tab](const Preset& preset) {
+        _report_to(tab, _handle_delete_preset(preset), QStringLiteral("Das Preset wurde nicht gelöscht."));
+    });
+    connect(tab, &CalculationTab::default_vat_requested, this, [this, tab](const Decimal& rate) {
+        _report_to(tab, _handle_default_vat_changed(rate),
+                   QStringLiteral("Die Standard-Umsatzsteuer wurde nicht gespeichert."));
+    });
     connect(tab, &CalculationTab::target_goal_changed, this,
             [this, state](Channel changed, const TargetGoal& goal) {
                 state->goal = goal;
@@ -631,8 +641,8 @@ void MainWindow::_handle_calculation_updated(Channel channel,
     pending_writer->store_last_input(calculation_input);
 }
 
-void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
-                                          const CalculationResult& calculation_result) {
+MainWindow::RequestOutcome MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
+                                                               const CalculationResult& calculation_result) {
     std::optional<SavedCalculation> saved;
     try {
         // The save may wait for a lock of another program; the cursor shows it
@@ -641,60 +651,70 @@ void MainWindow::_handle_save_calculation(const CalculationInput& calculation_in
         saved.emplace(repository.save_calculation(calculation_input, calculation_result));
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Berechnung speichern"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
-    if (!_read_in_handler([this] { refresh_history(); })) return;
+    // Saved, even when the list cannot be read afresh.
+    if (!_read_in_handler([this] { refresh_history(); })) return RequestOutcome::DONE;
     statusBar()->showMessage(
         QStringLiteral("Berechnung für %1 gespeichert.")
             .arg(channel_label(saved->calculation_input.channel)),
         6000);
+    return RequestOutcome::DONE;
 }
 
-void MainWindow::_handle_save_preset(const Preset& preset) {
+MainWindow::RequestOutcome MainWindow::_handle_save_preset(const Preset& preset) {
     std::optional<Preset> stored;
     try {
         stored.emplace(repository.save_preset(preset));
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Preset speichern"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
-    if (!_read_in_handler([this] { _refresh_presets(); })) return;
+    if (!_read_in_handler([this] { _refresh_presets(); })) return RequestOutcome::DONE;
     const QString name = QString::fromStdString(stored->name);
     if (const auto built = channel_tabs.find(stored->channel); built != channel_tabs.end()) {
         built->second->select_preset_by_name(name);
     }
     statusBar()->showMessage(QStringLiteral("Preset '%1' gespeichert.").arg(display_text(name)), 6000);
+    return RequestOutcome::DONE;
 }
 
-void MainWindow::_handle_delete_preset(const Preset& preset) {
-    if (!preset.preset_id) return;
+MainWindow::RequestOutcome MainWindow::_handle_delete_preset(const Preset& preset) {
+    if (!preset.preset_id) return RequestOutcome::DROPPED;
     const QString name = display_text(preset.name);
     if (!dialogs().ask_yes_no(this, QStringLiteral("Preset löschen"),
                               QStringLiteral("Soll das Preset '%1' wirklich gelöscht werden?")
                                   .arg(name))) {
-        return;
+        return RequestOutcome::DROPPED;
     }
     try {
         repository.delete_preset(*preset.preset_id);
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Preset löschen"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
-    if (!_read_in_handler([this] { _refresh_presets(); })) return;
+    if (!_read_in_handler([this] { _refresh_presets(); })) return RequestOutcome::DONE;
     statusBar()->showMessage(QStringLiteral("Preset '%1' gelöscht.").arg(name), 6000);
+    return RequestOutcome::DONE;
 }
 
-void MainWindow::_handle_default_vat_changed(const Decimal& value) {
+MainWindow::RequestOutcome MainWindow::_handle_default_vat_changed(const Decimal& value) {
     try {
         repository.set_default_vat_rate(value);
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Standard-Umsatzsteuer speichern"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
     stored_data_notice->clear_fallback(DEFAULT_VAT_SETTING);
     statusBar()->showMessage(QStringLiteral("Standard-Umsatzsteuer auf %1 gesetzt.")
                                  .arg(QString::fromStdString(format_percent(value))),
                              6000);
+    return RequestOutcome::DONE;
+}
+
+void MainWindow::_report_to(CalculationTab* tab, RequestOutcome outcome, const QString& failure) {
+    if (outcome == RequestOutcome::DONE) tab->report_request_done();
+    if (outcome == RequestOutcome::FAILED) tab->report_request_failed(failure);
 }
 
 void MainWindow::_handle_export() {
