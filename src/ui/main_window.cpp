@@ -144,6 +144,7 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     : QMainWindow(parent), repository(repository_) {
     setWindowTitle(QStringLiteral("Tarvelin Gewinnrechner"));
     resize(1160, 720);
+    setMinimumSize(WINDOW_MINIMUM_SIZE);
     // The sheet is in place before any widget is made, so that each widget
     // is polished once, when it is first shown, and never again for it.
     _apply_window_style();

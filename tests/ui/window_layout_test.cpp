@@ -118,6 +118,16 @@ void fill_example(CalculationTab* tab) {
     QCoreApplication::processEvents();
 }
 
+// Drags the handle between the tabs and the history by `dy` pixels.
+void drag_handle(MainWindow& window, int dy) {
+    QSplitterHandle* handle = window.splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, dy));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, dy));
+    QCoreApplication::processEvents();
+}
+
 void scroll_to(QScrollArea* area, bool bottom) {
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bottom ? bar->maximum() : bar->minimum());
@@ -203,13 +213,101 @@ private slots:
         }
         QCOMPARE(parse_window_geometry(store.setting(WINDOW_GEOMETRY_SETTING)),
                  std::optional(WindowGeometry{QRect(140, 120, 1300, 820), false}));
-        QCOMPARE(store.setting(SPLITTER_SIZES_SETTING), splitter_sizes_text(dragged));
+        QCOMPARE(store.setting(SPLITTER_SIZES_NORMAL_SETTING), splitter_sizes_text(dragged));
 
         auto window = open_window(store.repository);
         QVERIFY(window);
         QVERIFY(!window->isMaximized());
         QCOMPARE(window->geometry(), QRect(140, 120, 1300, 820));
         QCOMPARE(window->splitter->sizes(), dragged);
+    }
+
+    // The history keeps one height in the maximised and another in the
+    // normal window, each as the user dragged it, across a restart.
+    void splitter_is_kept_per_window_state() {
+        Store store;
+        int maximised_history = 0;
+        int normal_history = 0;
+        {
+            auto window = open_window(store.repository);
+            QVERIFY(window);
+            QVERIFY(window->isMaximized());
+            drag_handle(*window, -120);
+            maximised_history = window->splitter->sizes().back();
+            window->showNormal();
+            QCoreApplication::processEvents();
+            // Not the maximised window's height: the normal one's default.
+            QCOMPARE(window->splitter->sizes().back(), 190);
+            drag_handle(*window, -50);
+            normal_history = window->splitter->sizes().back();
+            QCOMPARE(normal_history, 240);
+            window->showMaximized();
+            QCoreApplication::processEvents();
+            QCOMPARE(window->splitter->sizes().back(), maximised_history);
+            QVERIFY(window->close());
+        }
+        QCOMPARE(parse_splitter_sizes(store.setting(SPLITTER_SIZES_MAXIMIZED_SETTING), 2)->back(), maximised_history);
+        QCOMPARE(parse_splitter_sizes(store.setting(SPLITTER_SIZES_NORMAL_SETTING), 2)->back(), normal_history);
+
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(window->splitter->sizes().back(), maximised_history);
+        window->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->splitter->sizes().back(), normal_history);
+        // A larger normal window gives its height to the tabs.
+        window->resize(1300, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->splitter->sizes().back(), normal_history);
+    }
+
+    // One splitter setting as kept before there was one per window state:
+    // it holds for the state the window opens in; the other one starts with
+    // its default.
+    void splitter_kept_before_holds_for_the_state_it_opens_in_data() {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("normal") << false;
+    }
+
+    void splitter_kept_before_holds_for_the_state_it_opens_in() {
+        QFETCH(bool, maximised);
+        Store store;
+        store.repository.set_setting(
+            WINDOW_GEOMETRY_SETTING,
+            QStringLiteral(R"({"x":10,"y":40,"width":1160,"height":720,"maximized":%1})")
+                .arg(maximised ? "true" : "false")
+                .toStdString());
+        store.repository.set_setting(SPLITTER_SIZES_SETTING, "[300,260]");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->isMaximized(), maximised);
+        QCOMPARE(window->splitter->sizes().back(), 260);
+        if (maximised) {
+            window->showNormal();
+        } else {
+            window->showMaximized();
+        }
+        QCoreApplication::processEvents();
+        const QList<int> sizes = window->splitter->sizes();
+        QCOMPARE(sizes, default_splitter_sizes(sizes.front() + sizes.back()));
+    }
+
+    void window_keeps_its_minimum_size() {
+        Store store;
+        auto window = open_smallest_window(store.repository);
+        QVERIFY(window);
+        window->resize(700, 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(960, 600));
+        // A geometry stored smaller, by an older version or by hand, opens at the minimum.
+        window.reset();
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":800,"height":500,"maximized":false})");
+        window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(960, 600));
     }
 
     void changes_are_stored_without_closing() {
