@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "domain/formatting.h"
 #include "storage/article_store.h"
@@ -133,9 +134,44 @@ QString target_goal_setting_name(const std::string& key) {
     return QStringLiteral("Gemeinsames Ziel für den Zielpreis");
 }
 
-// Settings key of a channel tab's folded profit chart: "true" or "false".
+// A control inside another that hands its focus on (the line edit of a
+// spin box) moves with that one.
+bool inside_focus_proxy(const QWidget* widget, const QWidget* page) {
+    for (const QWidget* outer = widget->parentWidget(); outer != nullptr && outer != page;
+         outer = outer->parentWidget()) {
+        if (outer->focusProxy() != nullptr) return true;
+    }
+    return false;
+}
+
+// Puts the controls of `page`, in the order the Tab key takes them there,
+// right after `anchor` in the window's focus chain; what followed the
+// anchor follows the page's last control. A page made after the rest of the
+// window would otherwise come last in the chain, and Tab would go from its
+// last control back to the toolbar.
+void chain_after(QWidget* anchor, QWidget* page) {
+    std::vector<QWidget*> controls;
+    QWidget* window = page->window();
+    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+            !inside_focus_proxy(widget, page)) {
+            controls.push_back(widget);
+        }
+    }
+    QWidget* previous = anchor;
+    for (QWidget* control : controls) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+// Settings keys of a channel tab's folded profit chart and preset box:
+// "true" or "false".
 std::string profit_chart_collapsed_key(Channel channel) {
     return "profit_chart_collapsed_" + std::string(enum_text(channel));
+}
+std::string preset_box_collapsed_key(Channel channel) {
+    return "preset_box_collapsed_" + std::string(enum_text(channel));
 }
 
 }  // namespace
@@ -264,8 +300,13 @@ void MainWindow::_replace_page(int index, QWidget* page) {
         tab_widget->setCurrentIndex(current);
     }
     delete empty;
-    // The Tab key goes from the tab bar into the page, before the history.
-    QWidget::setTabOrder(tab_widget->tabBar(), page);
+    // The Tab key goes from the tab bar into the page, and from its last
+    // control on to the history; a channel tab knows its own order.
+    if (auto* channel_page = qobject_cast<CalculationTab*>(page)) {
+        channel_page->anchor_tab_order(tab_widget->tabBar());
+    } else {
+        chain_after(tab_widget->tabBar(), page);
+    }
 }
 
 CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
@@ -308,16 +349,24 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
                     target_goal_key(changed), goal,
                     QStringLiteral("das Zielpreis-Ziel für %1").arg(channel_label(changed)));
             });
+    // The folded chart and preset box are kept like the goal, never waiting
+    // for a locked database; a saved image is confirmed in the status bar.
+    const auto keep_fold = [this](std::optional<bool>& kept, const std::string& key, const QString& description) {
+        return [this, &kept, key, description](bool collapsed) {
+            kept = collapsed;
+            pending_writer->store_setting(key, collapsed ? "true" : "false", description);
+        };
+    };
     if (state->chart_collapsed) tab->profit_chart->set_collapsed(*state->chart_collapsed);
-    // The folded chart is kept like the goal, never waiting for a locked
-    // database; a saved image is confirmed in the status bar.
     connect(tab->profit_chart, &ChannelProfitChart::collapsed_changed, this,
-            [this, state, channel](bool collapsed) {
-                state->chart_collapsed = collapsed;
-                pending_writer->store_setting(
-                    profit_chart_collapsed_key(channel), collapsed ? "true" : "false",
-                    QStringLiteral("die Diagrammansicht für %1").arg(channel_label(channel)));
-            });
+            keep_fold(state->chart_collapsed, profit_chart_collapsed_key(channel),
+                      QStringLiteral("die Diagrammansicht für %1").arg(channel_label(channel))));
+    if (tab->preset_group != nullptr) {
+        if (state->preset_box_collapsed) tab->preset_group->set_collapsed(*state->preset_box_collapsed);
+        connect(tab->preset_group, &PresetBox::collapsed_changed, this,
+                keep_fold(state->preset_box_collapsed, preset_box_collapsed_key(channel),
+                          QStringLiteral("die Presetansicht für %1").arg(channel_label(channel))));
+    }
     _connect_chart_image(tab->profit_chart->chart);
     _replace_page(page_index(channel), tab);
     return tab;
@@ -553,6 +602,9 @@ void MainWindow::_load_initial_data() {
     for (Channel channel : CHANNELS) {
         if (const auto text = repository.get_setting(profit_chart_collapsed_key(channel))) {
             channel_states.at(channel)->chart_collapsed = *text != "false";
+        }
+        if (const auto text = repository.get_setting(preset_box_collapsed_key(channel))) {
+            channel_states.at(channel)->preset_box_collapsed = *text != "false";
         }
     }
     refresh_history();

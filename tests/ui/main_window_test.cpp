@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <filesystem>
 #include <fstream>
@@ -528,6 +529,27 @@ private slots:
         // Once the lock is gone the same save works.
         QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);
         QCOMPARE(window->history_panel->table->rowCount(), 1);
+    }
+
+    // Each tab's preset box keeps the fold the user left it in across a
+    // restart; a tab whose box was never folded or unfolded starts folded.
+    void the_preset_box_keeps_its_fold() {
+        {
+            auto window = make_window();
+            CalculationTab* ebay = tab(*window, Channel::EBAY);
+            window->tab_widget->setCurrentWidget(ebay);
+            QVERIFY(ebay->preset_group->is_collapsed());
+            QTest::mouseClick(ebay->preset_group->toggle_button, Qt::LeftButton);
+            QVERIFY(!ebay->preset_group->is_collapsed());
+            QCOMPARE(setting_text(repository_->database.database_path, "preset_box_collapsed_ebay"),
+                     std::string("false"));
+        }
+        auto window = make_window();
+        QVERIFY(!tab(*window, Channel::EBAY)->preset_group->is_collapsed());
+        QVERIFY(tab(*window, Channel::AMAZON)->preset_group->is_collapsed());
+        QCOMPARE(setting_text(repository_->database.database_path, "preset_box_collapsed_amazon"),
+                 std::string("<none>"));
+        QVERIFY(tab(*window, Channel::SHOP)->preset_group == nullptr);
     }
 
     // An error in a tab's message line does not outlast the next request
