@@ -213,9 +213,6 @@ void CalculationTab::_build_ui() {
 
     form_scroll_area = make_column_scroll_area(
         this, [this](QWidget* column) { _build_form_column(column); });
-    // The form keeps its width whether it scrolls or not: its fields stay in
-    // place when a mode shows more rows.
-    form_scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     result_scroll_area = make_column_scroll_area(
         this, [this](QWidget* column) { _build_result_column(column); });
     layout->addLayout(new TabColumnsLayout(form_scroll_area, result_scroll_area, 16), 1);

@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -101,9 +103,47 @@ QPushButton* make_button(QWidget* parent, const QString& text, const char* butto
 }
 
 
+namespace {
+
+// A column's scroll area whose content keeps one width whether the vertical
+// scroll bar shows or not: the room of the bar stays free while it is
+// hidden, so nothing in the column moves sideways when a mode shows more rows.
+class ColumnScrollArea final : public QScrollArea {
+public:
+    explicit ColumnScrollArea(QWidget* parent) : QScrollArea(parent) {
+        // The bar sits in a container that the area shows and hides.
+        verticalScrollBar()->parentWidget()->installEventFilter(this);
+        _keep_room();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                _keep_room();
+                break;
+            default:
+                break;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void _keep_room() {
+        const bool shown = verticalScrollBar()->parentWidget()->isVisibleTo(this);
+        const int room = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        setViewportMargins(0, 0, shown ? 0 : room, 0);
+    }
+};
+
+}  // namespace
+
 QScrollArea* make_column_scroll_area(QWidget* parent,
                                      const std::function<void(QWidget*)>& fill_column) {
-    auto* scroll_area = new QScrollArea(parent);
+    auto* scroll_area = new ColumnScrollArea(parent);
     scroll_area->setWidgetResizable(true);
     scroll_area->setFrameShape(QFrame::NoFrame);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -56,8 +56,9 @@ QDoubleSpinBox* make_percent_spin_box(QWidget* parent, double maximum, double in
 QPushButton* make_button(QWidget* parent, const QString& text, const char* button_style);
 
 // A scroll area for one column of a tab; the column keeps its natural
-// height and scrolls when the window is lower than the column. The column
-// is put in place before it is filled.
+// height and scrolls when the window is lower than the column, and keeps its
+// width whether it scrolls or not. The column is put in place before it is
+// filled.
 QScrollArea* make_column_scroll_area(QWidget* parent,
                                      const std::function<void(QWidget*)>& fill_column);
 

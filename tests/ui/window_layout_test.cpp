@@ -1,9 +1,12 @@
 // The main window's layout in use: its geometry kept in the settings table
-// (first start, restore, a smaller screen, the maximised state, the splitter),
-// the save button and the messages of every channel tab in view at the
-// smallest window, no column scrolling sideways there, and at full-HD every
-// amount of the shop and eBay tabs, their "Zielpreis" box and five history
-// rows without scrolling. Runs on an offscreen screen of 1920 x 1080 pixels.
+// (first start, restore, a smaller screen, the maximised state, the splitter
+// per window state, the least size), the save button and the messages of
+// every channel tab in view at 1160 x 720 with the target prices unscrolled,
+// every control reachable at the least window, no column scrolling sideways,
+// fields that keep their place when rows come and go, and at full-HD every
+// amount of the shop and eBay tabs, their "Zielpreis" box, the returns and
+// five history rows without scrolling. Runs on an offscreen screen of
+// 1920 x 1080 pixels.
 
 #include <QApplication>
 #include <QComboBox>
@@ -567,17 +570,23 @@ private slots:
     // and a wide window; the fields of "Retouren" line up with them.
     void fields_keep_their_place_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1160 x 720") << QSize(1160, 720);
-        QTest::newRow("full HD") << QSize(1920, 1050);
+        // Moves the handle above the history down: FBM's rows then fit, FBA's scroll.
+        QTest::addColumn<int>("history_lower_by");
+        QTest::newRow("1160 x 720") << QSize(1160, 720) << 0;
+        QTest::newRow("full HD") << QSize(1920, 1050) << 0;
+        QTest::newRow("full HD, only FBA scrolls") << QSize(1920, 1050) << 60;
     }
 
     void fields_keep_their_place() {
         QFETCH(QSize, size);
+        QFETCH(int, history_lower_by);
         Store store;
         auto window = open_smallest_window(store.repository);
         QVERIFY(window);
         window->resize(size);
+        if (history_lower_by != 0) drag_handle(*window, history_lower_by);
         CalculationTab* tab = show_channel(*window, Channel::AMAZON, false);
+        const bool fbm_scrolls = tab->form_scroll_area->verticalScrollBar()->isVisible();
         const auto field_left = [&] {
             return tab->sales_gross_input->mapTo(window.get(), QPoint(0, 0)).x();
         };
@@ -588,17 +597,19 @@ private slots:
         QTest::keyClick(tab->amazon_fulfillment_mode_combo, Qt::Key_Down);
         settle();
         QVERIFY(tab->amazon_fba_fulfillment_input->isVisible());
-        QCOMPARE(field_left(), fbm);
-        QCOMPARE(tab->input_rows.at("sales_gross").first->width(), caption);
+        QVERIFY(tab->form_scroll_area->verticalScrollBar()->isVisible());
+        if (history_lower_by != 0) QVERIFY(!fbm_scrolls);
+        QTRY_COMPARE(field_left(), fbm);
+        QTRY_COMPARE(tab->input_rows.at("sales_gross").first->width(), caption);
         tab->set_tax_settings(TaxStatus::SMALL_BUSINESS, Decimal::parse("19.00"));
         settle();
-        QCOMPARE(field_left(), fbm);
+        QTRY_COMPARE(field_left(), fbm);
         QTest::keyClick(tab->amazon_fulfillment_mode_combo, Qt::Key_Up);
         settle();
-        QCOMPARE(field_left(), fbm);
+        QTRY_COMPARE(field_left(), fbm);
         // Beside each other at full HD, the boxes line up within themselves only.
         if (size.width() < 1600) {
-            QCOMPARE(tab->returns_box->rate_input->mapTo(window.get(), QPoint(0, 0)).x(), fbm);
+            QTRY_COMPARE(tab->returns_box->rate_input->mapTo(window.get(), QPoint(0, 0)).x(), fbm);
         }
     }
 
