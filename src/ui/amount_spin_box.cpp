@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWheelEvent>
+#include <algorithm>
 #include <optional>
 
 namespace gewinnrechner {
@@ -117,7 +118,22 @@ AmountSpinBox::AmountSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
 
 QString AmountSpinBox::_unit() const { return suffix().trimmed(); }
 
-QValidator::State AmountSpinBox::validate(QString& text, int&) const {
+void AmountSpinBox::_drop_typed_units(QString& text, int& position) const {
+    // Text pasted before the box's own sign brings its unit along: "12,50 €"
+    // becomes "12,50 € €" (or "12,50 EUR €"). Only the box's own sign stays.
+    const QString own = suffix();
+    const QString body = !own.isEmpty() && text.endsWith(own) ? text.chopped(own.size()) : text;
+    const QString number = strip_units(body, _unit());
+    if (number == body) return;
+    const auto lead = static_cast<int>(body.indexOf(number));
+    text = number + (body.size() == text.size() ? QString() : own);
+    // The cursor keeps its place in the number; from a removed sign it
+    // moves to the number's end.
+    position = std::clamp(position - lead, 0, static_cast<int>(number.size()));
+}
+
+QValidator::State AmountSpinBox::validate(QString& text, int& position) const {
+    _drop_typed_units(text, position);
     const AmountTextReading reading = read_amount_text(text, decimals(), _unit());
     if (reading.state == QValidator::Acceptable &&
         (reading.value > maximum() || reading.value < minimum())) {

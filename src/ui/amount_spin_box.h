@@ -43,6 +43,9 @@ protected:
 
 private:
     QString _unit() const;
+    // Removes unit signs and blanks around the number that the box does not
+    // add itself, keeping the cursor in the number.
+    void _drop_typed_units(QString& text, int& position) const;
 };
 
 }  // namespace gewinnrechner

@@ -85,6 +85,8 @@ public:
     std::optional<TargetGoal> goal;
     // Whether the tab's profit chart is folded, once stored or chosen.
     std::optional<bool> chart_collapsed;
+    // Whether the tab's preset box is folded, once stored or chosen.
+    std::optional<bool> preset_box_collapsed;
 
 signals:
     void changed(gewinnrechner::Channel channel, const gewinnrechner::CalculationInput& input,

@@ -15,6 +15,7 @@
 #include <QSizePolicy>
 #include <QStringList>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "domain/cost_parts.h"
 #include "domain/formatting.h"
+#include "domain/preset_values.h"
 #include "ui/amount_spin_box.h"
 #include "ui/channel_state.h"
 #include "ui/choice_tips.h"
@@ -33,6 +35,9 @@
 #include "ui/load_undo.h"
 #include "ui/returns_box.h"
 #include "ui/wheel_guard.h"
+#include "ui/form_column.h"
+#include "ui/preset_box.h"
+#include "ui/tab_columns.h"
 #include "ui/tab_layout.h"
 #include "ui/channel_profit_chart.h"
 #include "ui/target_price_box.h"
@@ -67,7 +72,6 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     _create_result_labels();
     _build_ui();
     _connect_signals();
-    _show_hint(START_HINT);
     _recalculate();
     load_undo = new LoadUndo(
         this, validation_label, [this](const CalculationInput& input) { _restore_input_with_tax(input); },
@@ -76,26 +80,13 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
                 if (key == row.key) return QString::fromUtf8(row.caption);
             }
             const auto row = input_rows.find(key);
-            if (row != input_rows.end()) return row->second.first->text();
-            return returns_and_tax_caption(key);
+            return row != input_rows.end() ? row->second.first->text() : QString();
         });
     // Any later change of the inputs ends the offer.
     connect(this, &CalculationTab::calculation_updated, load_undo, &LoadUndo::drop);
 }
 
 CalculationTab::~CalculationTab() = default;
-
-QString CalculationTab::returns_and_tax_caption(const std::string& key) {
-    static const std::map<std::string, QString> captions{
-        {"return_rate_percent", QStringLiteral("Retourenquote")},
-        {"unsellable_return_percent", QStringLiteral("Unverkäuflicher Anteil")},
-        {"return_cost", QStringLiteral("Kosten je Retoure")},
-        {"tax_status", QStringLiteral("Besteuerung")},
-        {"fee_vat_rate_percent", QStringLiteral("USt auf Gebühren")},
-    };
-    const auto found = captions.find(key);
-    return found != captions.end() ? found->second : QString::fromStdString(key);
-}
 
 Channel CalculationTab::channel() const { return _channel; }
 
@@ -221,16 +212,11 @@ void CalculationTab::_build_ui() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
 
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(16);
     form_scroll_area = make_column_scroll_area(
         this, [this](QWidget* column) { _build_form_column(column); });
     result_scroll_area = make_column_scroll_area(
         this, [this](QWidget* column) { _build_result_column(column); });
-    // The form needs the wider column: captions, fields and the preset buttons.
-    columns->addWidget(form_scroll_area, 5);
-    columns->addWidget(result_scroll_area, 4);
-    layout->addLayout(columns, 1);
+    layout->addLayout(new TabColumnsLayout(form_scroll_area, result_scroll_area, 16), 1);
     // Outside the scrolled columns: the save button and every message of the
     // tab stay in view at any scroll position and window height.
     action_bar = build_action_bar(default_vat_button, validation_label, save_button);
@@ -248,40 +234,58 @@ void CalculationTab::_build_ui() {
 }
 
 // The widgets are created in one fixed order for every channel; the Tab key
-// follows the order in which this channel shows them instead.
+// follows the order in which this channel shows them instead: the form, the
+// results, the bar below both, and from there on to the history.
 void CalculationTab::_set_tab_order() {
     std::vector<QWidget*> order;
+    std::vector<QWidget*> presets;
     if (!_is_shop) {
-        order.insert(order.end(), {preset_combo, load_preset_button, delete_preset_button,
-                                   preset_name_input, save_preset_button});
+        presets = {preset_group->toggle_button, preset_combo, load_preset_button,
+                   delete_preset_button, preset_name_input, save_preset_button};
     }
+    if (!form_panel->is_split()) order = presets;
     for (int row = 0; row < input_form->rowCount(); ++row) {
         if (QLayoutItem* item = input_form->itemAt(row, QFormLayout::FieldRole)) {
             if (item->widget() != nullptr) order.push_back(item->widget());
         }
     }
+    if (form_panel->is_split()) order.insert(order.end(), presets.begin(), presets.end());
     order.insert(order.end(),
                  {returns_box->rate_input, returns_box->unsellable_input, returns_box->cost_input});
     if (_is_ebay) {
         order.insert(order.end(),
                      {ebay_advanced_input_button, shipping_charge_input, ebay_profit_mode_combo});
     }
-    order.insert(order.end(), {default_vat_button, save_button});
+    const TargetGoalEditor* goal = target_price_box->goal_editor;
+    order.insert(order.end(), {goal->kind_combo, goal->value_input, goal->ending_combo,
+                               target_price_box->apply_button});
     if (_is_ebay) order.push_back(ebay_details_button);
-    for (std::size_t index = 1; index < order.size(); ++index) {
-        setTabOrder(order[index - 1], order[index]);
+    order.insert(order.end(), {profit_chart->toggle_button, default_vat_button, save_button});
+    QWidget* previous = _tab_order_anchor;
+    for (QWidget* widget : order) {
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
     }
+}
+
+void CalculationTab::anchor_tab_order(QWidget* before) {
+    _tab_order_anchor = before;
+    _set_tab_order();
 }
 
 void CalculationTab::_build_form_column(QWidget* column) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    form_panel = new FormColumnPanel;
+    layout->addWidget(form_panel);
+    FormColumnPanel* panel = form_panel;
+    // Beside the inputs, the presets stand to their right: Tab follows.
+    panel->on_arranged = [this] { _set_tab_order(); };
 
     if (!_is_shop) {
-        preset_group = build_preset_group({preset_combo, preset_name_input, load_preset_button,
-                                           save_preset_button, delete_preset_button});
-        layout->addWidget(preset_group);
+        preset_group = new PresetBox({preset_combo, preset_name_input, load_preset_button,
+                                      save_preset_button, delete_preset_button});
+        panel->add_heading(preset_group);
     }
 
     input_group = new QGroupBox(QStringLiteral("Eingaben"));
@@ -323,11 +327,16 @@ void CalculationTab::_build_form_column(QWidget* column) {
         _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
                  field_of.at(row.key));
     }
-    layout->addWidget(input_group);
-    layout->addWidget(returns_box);
+    panel->add_leading(input_group);
+    panel->add_trailing(returns_box);
+    // Whichever rows show, the fields of every box start at one place.
+    auto* captions = new CaptionColumn(this);
+    captions->add_form(input_form);
+    captions->add_form(returns_box->form);
+    for (const auto& [key, row] : input_rows) captions->add_texts({small_business_caption(row.first->text())});
 
     if (_is_ebay) {
-        layout->addWidget(ebay_advanced_input_button);
+        panel->add_trailing(ebay_advanced_input_button);
         ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
         auto* advanced_form = new QFormLayout(ebay_advanced_group);
         advanced_form->setSpacing(6);
@@ -340,14 +349,14 @@ void CalculationTab::_build_form_column(QWidget* column) {
             QWidget* field = field_of.at(row.key);
             advanced_form->addRow(make_row_caption(QString::fromUtf8(row.caption), field), field);
         }
+        captions->add_form(advanced_form);
         ebay_advanced_group->hide();
-        layout->addWidget(ebay_advanced_group);
+        panel->add_trailing(ebay_advanced_group);
     }
 
     // The explanations follow the form, so the fields start at the top.
-    if (_is_amazon) layout->addWidget(amazon_mode_hint);
-    layout->addWidget(channel_hint);
-    layout->addStretch();
+    if (_is_amazon) panel->add_trailing(amazon_mode_hint);
+    panel->add_trailing(channel_hint);
 }
 
 void CalculationTab::_build_result_column(QWidget* column) {
@@ -601,11 +610,9 @@ void CalculationTab::_recalculate() {
     if (!outcome.result) {
         _reset_result_labels();
         if (shown) show_entered_amounts(result_labels, input);
-        if (outcome.errors.isEmpty()) {
-            _show_hint(outcome.message);
-        } else {
-            _show_error(outcome.errors.join(QStringLiteral(" | ")));
-        }
+        _calculation_message = outcome.errors.isEmpty() ? outcome.message : outcome.errors.join(QStringLiteral(" | "));
+        _calculation_message_state = outcome.errors.isEmpty() ? "hint" : "error";
+        _set_message(_calculation_message, _calculation_message_state);
         save_button->setEnabled(false);
         emit calculation_updated(_channel, input, std::nullopt, outcome.message);
         return;
@@ -613,7 +620,9 @@ void CalculationTab::_recalculate() {
 
     _current_result.emplace(*outcome.result);
     _render_result(input, *outcome.result);
-    _show_success(SUCCESS_MESSAGE);
+    _calculation_message = SUCCESS_MESSAGE;
+    _calculation_message_state = "success";
+    _set_message(_calculation_message, _calculation_message_state);
     save_button->setEnabled(true);
     emit calculation_updated(_channel, input, outcome.result, QString());
 }
@@ -717,9 +726,17 @@ void CalculationTab::_set_message(const QString& text, const char* state) {
     set_style_hook_state(validation_label, QString::fromLatin1(state));
 }
 
-void CalculationTab::_show_hint(const QString& text) { _set_message(text, "hint"); }
+void CalculationTab::report_request_failed(const QString& text) {
+    load_undo->drop();
+    _show_error(text);
+}
+
+void CalculationTab::report_request_done() {
+    if (validation_label->property("state").toString() != QStringLiteral("error")) return;
+    _set_message(_calculation_message, _calculation_message_state);
+}
+
 void CalculationTab::_show_error(const QString& text) { _set_message(text, "error"); }
-void CalculationTab::_show_success(const QString& text) { _set_message(text, "success"); }
 
 // ---------------------------------------------------------------------------
 // Presets, default VAT and restored inputs
@@ -738,6 +755,7 @@ void CalculationTab::refresh_presets(const std::vector<Preset>& presets) {
     }
     load_preset_button->setEnabled(!presets.empty());
     delete_preset_button->setEnabled(!presets.empty());
+    if (preset_group != nullptr) preset_group->set_preset_count(static_cast<int>(presets.size()));
 }
 
 int CalculationTab::_preset_index(const QString& name) const {
@@ -790,47 +808,9 @@ void CalculationTab::_load_with_undo(const QString& what, const std::function<vo
     load_undo->offer(what, before, result_before, current_calculation_input(), _current_result);
 }
 
-std::vector<QSignalBlocker> CalculationTab::_block_value_signals(
-    std::initializer_list<QObject*> further) const {
-    std::vector<QSignalBlocker> blockers;
-    blockers.reserve(_numeric_widgets.size() + 4 + further.size());
-    for (QDoubleSpinBox* spin_box : _numeric_widgets) blockers.emplace_back(spin_box);
-    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
-                             amazon_fee_basis_mode_combo, amazon_profit_mode_combo}) {
-        blockers.emplace_back(combo);
-    }
-    for (QObject* object : further) blockers.emplace_back(object);
-    return blockers;
-}
-
 void CalculationTab::_apply_preset_values(const Preset& preset) {
-    {
-        const std::vector<QSignalBlocker> blockers = _block_value_signals({});
-
-        set_spin_value(vat_input, preset.vat_rate_percent);
-        set_spin_value(shipping_input, preset.shipping_cost);
-        set_spin_value(ad_percent_input, preset.ad_percent_fee);
-        set_spin_value(ad_fixed_input, preset.ad_fixed_cost);
-        if (_is_ebay) set_spin_value(shipping_charge_input, zero_two_places());
-        set_spin_value(paypal_percent_input, zero_two_places());
-        set_spin_value(paypal_fixed_input, zero_two_places());
-        set_spin_value(platform_percent_input, preset.platform_percent_fee);
-        set_spin_value(platform_fixed_input, preset.platform_fixed_fee);
-        if (_is_ebay) {
-            _select_combo_data(ebay_profit_mode_combo, preset.ebay_profit_mode);
-        } else {
-            _select_combo_data(amazon_fulfillment_mode_combo, preset.amazon_fulfillment_mode);
-            _select_combo_data(amazon_fee_basis_mode_combo, preset.amazon_fee_basis_mode);
-            _select_combo_data(amazon_profit_mode_combo, preset.amazon_profit_mode);
-            set_spin_value(amazon_fba_fulfillment_input, preset.amazon_fba_fulfillment_fee_net);
-            set_spin_value(amazon_fba_storage_input, preset.amazon_fba_storage_cost_net);
-            set_spin_value(amazon_fba_additional_input, preset.amazon_fba_additional_cost_net);
-            set_spin_value(amazon_preparation_input, preset.amazon_preparation_cost_net);
-        }
-    }
+    restore_calculation_input(with_preset(current_calculation_input(), preset));
     select_preset_by_name(QString::fromStdString(preset.name));
-    _update_amazon_controls();
-    _recalculate();
 }
 
 void CalculationTab::_handle_save_preset() {
@@ -856,30 +836,7 @@ void CalculationTab::_handle_save_preset() {
                               QStringLiteral("Preset '%1' überschreiben?").arg(display_text(name)))) {
         return;
     }
-    const Decimal& zero = zero_two_places();
-    const Preset preset{
-        .name = name.toStdString(),
-        .channel = _channel,
-        .vat_rate_percent = decimal_from_spin_box(vat_input),
-        .shipping_cost = decimal_from_spin_box(shipping_input),
-        .paypal_percent_fee = zero,
-        .paypal_fixed_fee = zero,
-        .platform_percent_fee = decimal_from_spin_box(platform_percent_input),
-        .platform_fixed_fee = decimal_from_spin_box(platform_fixed_input),
-        .ad_percent_fee = decimal_from_spin_box(ad_percent_input),
-        .ad_fixed_cost = decimal_from_spin_box(ad_fixed_input),
-        .amazon_tariff = AmazonTariff::INDIVIDUAL,
-        .amazon_category = AmazonCategory::PET_SUPPLIES,
-        .ebay_profit_mode = _selected_ebay_profit_mode(),
-        .amazon_profit_mode = _selected_amazon_profit_mode(),
-        .amazon_fulfillment_mode = _selected_amazon_fulfillment_mode(),
-        .amazon_fee_basis_mode = _selected_amazon_fee_basis_mode(),
-        .amazon_fba_fulfillment_fee_net = decimal_from_spin_box(amazon_fba_fulfillment_input),
-        .amazon_fba_storage_cost_net = decimal_from_spin_box(amazon_fba_storage_input),
-        .amazon_fba_additional_cost_net = decimal_from_spin_box(amazon_fba_additional_input),
-        .amazon_preparation_cost_net = decimal_from_spin_box(amazon_preparation_input),
-        .preset_id = std::nullopt,
-    };
+    const Preset preset = preset_from_input(name.toStdString(), current_calculation_input());
     preset_name_input->setText(name);
     emit preset_save_requested(preset);
 }
@@ -900,8 +857,14 @@ void CalculationTab::_handle_default_vat() {
 void CalculationTab::restore_calculation_input(const CalculationInput& calculation_input) {
     const CalculationInput& input = calculation_input;
     {
-        const std::vector<QSignalBlocker> blockers =
-            _block_value_signals({product_name_input, note_input});
+        // One recalculation at the end, not one per field.
+        std::vector<QSignalBlocker> blockers;
+        for (QObject* field : std::initializer_list<QObject*>{
+                 ebay_profit_mode_combo, amazon_fulfillment_mode_combo, amazon_fee_basis_mode_combo,
+                 amazon_profit_mode_combo, product_name_input, note_input}) {
+            blockers.emplace_back(field);
+        }
+        for (QDoubleSpinBox* spin_box : _numeric_widgets) blockers.emplace_back(spin_box);
 
         set_spin_value(sales_gross_input, input.sales_gross);
         set_spin_value(purchase_input, input.purchase_net);
@@ -977,11 +940,7 @@ void CalculationTab::_update_tax_controls() {
         for (const RowSpec& spec : input_row_specs(_channel)) {
             if (std::string_view(spec.key) == key) caption = QString::fromUtf8(spec.caption);
         }
-        if (small_business && caption.endsWith(QStringLiteral(" netto"))) {
-            caption.chop(6);
-            caption += QStringLiteral(" (bezahlt)");
-        }
-        row->second.first->setText(caption);
+        row->second.first->setText(small_business ? small_business_caption(caption) : caption);
     }
     vat_input->setEnabled(!small_business);
     vat_input->setToolTip(small_business

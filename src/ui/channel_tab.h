@@ -4,12 +4,11 @@
 // the preset controls and the taking over of stored inputs. The tab never
 // touches the store; everything it wants stored leaves through its signals.
 
-#include <QSignalBlocker>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/metatypes.h"
+#include "ui/preset_box.h"
 #include "ui/target_goal_editor.h"
 
 class QComboBox;
@@ -34,6 +34,7 @@ class QScrollArea;
 
 namespace gewinnrechner {
 
+class FormColumnPanel;
 class ReturnsBox;
 class LoadUndo;
 class TargetPriceBox;
@@ -74,6 +75,18 @@ public:
     // the stored result is not used. The tab keeps them until the window's
     // tax settings next change.
     void load_saved_calculation(const gewinnrechner::SavedCalculation& saved);
+
+    // How a request of this tab ended that the window carried out (saving
+    // the calculation or a preset, deleting a preset, storing the default
+    // VAT). A failure shows in the message line; a success clears an error
+    // an earlier action left there, so the line tells the calculation's state.
+    void report_request_failed(const QString& text);
+    void report_request_done();
+
+    // Puts the tab's controls, in the order the Tab key takes them, right
+    // after `before` (the window's tab bar); what followed it follows the
+    // save button. They stay there when the order changes with the layout.
+    void anchor_tab_order(QWidget* before);
 
     // The window's tax status and fee VAT rate; the tab recalculates with
     // them and drops the settings of a loaded calculation.
@@ -143,13 +156,16 @@ public:
     RowStore result_rows;
 
     // Containers. A group a channel does not use is never placed or shown.
-    QGroupBox* preset_group = nullptr;
+    // Foldable; the shop has none.
+    PresetBox* preset_group = nullptr;
     QGroupBox* input_group = nullptr;
     QGroupBox* ebay_advanced_group = nullptr;
     QGroupBox* result_group = nullptr;
     QGroupBox* ebay_details_group = nullptr;
     QFormLayout* input_form = nullptr;
     QFormLayout* result_form = nullptr;
+    // The boxes of the form column, in one column or side by side.
+    FormColumnPanel* form_panel = nullptr;
     // The two scrollable columns (form on the left, results on the right).
     QScrollArea* form_scroll_area = nullptr;
     QScrollArea* result_scroll_area = nullptr;
@@ -191,8 +207,6 @@ private:
     // Restores an input with its own tax settings (a saved calculation, or
     // the inputs from before a load).
     void _restore_input_with_tax(const CalculationInput& input);
-    // How the message line names a field outside the input rows.
-    static QString returns_and_tax_caption(const std::string& key);
     void _update_ebay_section_state();
     ProfitMode _selected_ebay_profit_mode() const;
     AmazonFulfillmentMode _selected_amazon_fulfillment_mode() const;
@@ -203,14 +217,12 @@ private:
     void _render_result(const CalculationInput& input, const CalculationResult& result);
     void _reset_result_labels();
     void _emit_save_requested();
-    void _show_hint(const QString& text);
     void _show_error(const QString& text);
-    void _show_success(const QString& text);
     void _set_message(const QString& text, const char* state);
+    // What the latest recalculation put into the message line.
+    QString _calculation_message;
+    const char* _calculation_message_state = "hint";
 
-    // Blocks the change signals of the fifteen amounts, the four mode choices
-    // and the further widgets given, for as long as the blockers live.
-    std::vector<QSignalBlocker> _block_value_signals(std::initializer_list<QObject*> further) const;
     std::optional<Preset> _selected_preset() const;
     // The combo index of the preset of that full name (the combo shows long
     // names shortened); -1 when there is none.
@@ -230,6 +242,7 @@ private:
     const bool _is_ebay;
     const bool _is_amazon;
     std::array<QDoubleSpinBox*, 15> _numeric_widgets{};
+    QPointer<QWidget> _tab_order_anchor;
     std::optional<CalculationInput> _current_input;
     std::optional<CalculationResult> _current_result;
     // The window's tax settings, and those of a loaded calculation that

@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -63,42 +65,9 @@ void set_style_hook_state(QWidget* widget, const QString& state) {
     set_style_hook_property(widget, "state", state);
 }
 
-namespace {
-
-// A row caption: word-wrapped, but asking for one line up to a sensible width,
-// so a short caption does not wrap while its column has room to spare.
-class CaptionLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override {
-        QSize size = QLabel::sizeHint();
-        const QMargins margins = contentsMargins();
-        const int one_line = fontMetrics().horizontalAdvance(text()) + 2 * margin() +
-                             margins.left() + margins.right() + 1;
-        const int width = std::min(one_line, CAPTION_PREFERRED_MAXIMUM_WIDTH);
-        if (width > size.width()) size = QSize(width, heightForWidth(width));
-        return size;
-    }
-};
-
-// A form layout gives a caption at most 7/4 of its own height and puts it at
-// the top of the row; next to a tall input field a one-line caption then sits
-// a few pixels high. A little room above and below lets the caption take the
-// full row, where its text is centred on the field's.
-void centre_on_input_field(QLabel* caption, const QWidget* field) {
-    if (qobject_cast<const QLabel*>(field) == nullptr) caption->setContentsMargins(0, 5, 0, 5);
-}
-
-}  // namespace
-
-// The caption of a form row: at least 180 px wide, word-wrapped.
-QLabel* make_row_caption(const QString& text, const QWidget* field) {
-    auto* caption = new CaptionLabel(text);
-    caption->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
-    caption->setWordWrap(true);
-    centre_on_input_field(caption, field);
-    return caption;
+QString small_business_caption(const QString& caption) {
+    if (!caption.endsWith(QStringLiteral(" netto"))) return caption;
+    return caption.chopped(6) + QStringLiteral(" (bezahlt)");
 }
 
 QDoubleSpinBox* make_spin_box(QWidget* parent, double maximum, const QString& suffix,
@@ -134,12 +103,53 @@ QPushButton* make_button(QWidget* parent, const QString& text, const char* butto
 }
 
 
+namespace {
+
+// A column's scroll area whose content keeps one width whether the vertical
+// scroll bar shows or not: the room of the bar stays free while it is
+// hidden, so nothing in the column moves sideways when a mode shows more rows.
+class ColumnScrollArea final : public QScrollArea {
+public:
+    explicit ColumnScrollArea(QWidget* parent) : QScrollArea(parent) {
+        // The bar sits in a container that the area shows and hides.
+        verticalScrollBar()->parentWidget()->installEventFilter(this);
+        _keep_room();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                _keep_room();
+                break;
+            default:
+                break;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void _keep_room() {
+        const bool shown = verticalScrollBar()->parentWidget()->isVisibleTo(this);
+        const int room = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        setViewportMargins(0, 0, shown ? 0 : room, 0);
+    }
+};
+
+}  // namespace
+
 QScrollArea* make_column_scroll_area(QWidget* parent,
                                      const std::function<void(QWidget*)>& fill_column) {
-    auto* scroll_area = new QScrollArea(parent);
+    auto* scroll_area = new ColumnScrollArea(parent);
     scroll_area->setWidgetResizable(true);
     scroll_area->setFrameShape(QFrame::NoFrame);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The Tab key goes from field to field; the area scrolls to the one it
+    // reaches and is no stop of its own.
+    scroll_area->setFocusPolicy(Qt::NoFocus);
     auto* column = new QWidget;
     scroll_area->setWidget(column);
     fill_column(column);

@@ -13,6 +13,7 @@
 
 #include "domain/decimal.h"
 #include "domain/models.h"
+#include "ui/caption_column.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -23,8 +24,6 @@ class QWidget;
 namespace gewinnrechner {
 
 inline constexpr int FIELD_MINIMUM_WIDTH = 180;
-inline constexpr int CAPTION_MINIMUM_WIDTH = 180;
-inline constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
 
 // The widest text a summary card has to hold without cutting it off.
 QString widest_summary_text();
@@ -46,9 +45,8 @@ void set_style_hook_name(QWidget* widget, const QString& name);
 void set_style_hook_property(QWidget* widget, const char* name, const QString& value);
 void set_style_hook_state(QWidget* widget, const QString& state);
 
-// The caption of a form row: at least 180 px wide, word-wrapped, asking for
-// one line up to a sensible width.
-QLabel* make_row_caption(const QString& text, const QWidget* field);
+// A caption as a small business reads it: "netto" becomes "(bezahlt)".
+QString small_business_caption(const QString& caption);
 
 // A spin box with two places from 0 to the maximum, without step arrows.
 QDoubleSpinBox* make_spin_box(QWidget* parent, double maximum, const QString& suffix,
@@ -58,8 +56,9 @@ QDoubleSpinBox* make_percent_spin_box(QWidget* parent, double maximum, double in
 QPushButton* make_button(QWidget* parent, const QString& text, const char* button_style);
 
 // A scroll area for one column of a tab; the column keeps its natural
-// height and scrolls when the window is lower than the column. The column
-// is put in place before it is filled.
+// height and scrolls when the window is lower than the column, and keeps its
+// width whether it scrolls or not. The column is put in place before it is
+// filled.
 QScrollArea* make_column_scroll_area(QWidget* parent,
                                      const std::function<void(QWidget*)>& fill_column);
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QWidget>
+#include <map>
 #include <utility>
 
 #include "domain/formatting.h"
@@ -20,6 +21,19 @@ template <typename E, std::size_t N>
 QString label(const LabelTable<E, N>& labels, E member) {
     const std::string_view text = labels[member];
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The fields outside a tab's form rows.
+QString returns_and_tax_caption(const std::string& key) {
+    static const std::map<std::string, QString> captions{
+        {"return_rate_percent", QStringLiteral("Retourenquote")},
+        {"unsellable_return_percent", QStringLiteral("Unverkäuflicher Anteil")},
+        {"return_cost", QStringLiteral("Kosten je Retoure")},
+        {"tax_status", QStringLiteral("Besteuerung")},
+        {"fee_vat_rate_percent", QStringLiteral("USt auf Gebühren")},
+    };
+    const auto found = captions.find(key);
+    return found != captions.end() ? found->second : QString::fromStdString(key);
 }
 
 }  // namespace
@@ -90,8 +104,10 @@ void LoadUndo::offer(const QString& what, const CalculationInput& before,
     if (changes.empty()) return;
     QStringList parts;
     for (const InputChange& change : changes) {
+        const QString caption = _caption(change.key);
         parts << QStringLiteral("%1: %2 → %3")
-                     .arg(_caption(change.key), change.before.isEmpty() ? QStringLiteral("leer") : change.before,
+                     .arg(caption.isEmpty() ? returns_and_tax_caption(change.key) : caption,
+                          change.before.isEmpty() ? QStringLiteral("leer") : change.before,
                           change.after.isEmpty() ? QStringLiteral("leer") : change.after);
     }
     if (result_before && result_after && result_before->profit_eur != result_after->profit_eur) {

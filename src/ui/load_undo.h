@@ -42,7 +42,8 @@ public:
     using Caption = std::function<QString(const std::string& key)>;
 
     // `tab` holds the shortcut; `message_line` shows the offer; `restore`
-    // puts an input back into the tab; `caption` names a field.
+    // puts an input back into the tab; `caption` names a field of the tab's
+    // form (empty for the returns and the tax settings, which are named here).
     LoadUndo(QWidget* tab, QLabel* message_line, Restore restore, Caption caption);
 
     // Offers to go back to `before` after `what` (e.g. "Preset 'eBay

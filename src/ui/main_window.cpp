@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "domain/formatting.h"
 #include "storage/article_store.h"
@@ -89,9 +90,44 @@ QString target_goal_setting_name(const std::string& key) {
     return QStringLiteral("Gemeinsames Ziel für den Zielpreis");
 }
 
-// Settings key of a channel tab's folded profit chart: "true" or "false".
+// A control inside another that hands its focus on (the line edit of a
+// spin box) moves with that one.
+bool inside_focus_proxy(const QWidget* widget, const QWidget* page) {
+    for (const QWidget* outer = widget->parentWidget(); outer != nullptr && outer != page;
+         outer = outer->parentWidget()) {
+        if (outer->focusProxy() != nullptr) return true;
+    }
+    return false;
+}
+
+// Puts the controls of `page`, in the order the Tab key takes them there,
+// right after `anchor` in the window's focus chain; what followed the
+// anchor follows the page's last control. A page made after the rest of the
+// window would otherwise come last in the chain, and Tab would go from its
+// last control back to the toolbar.
+void chain_after(QWidget* anchor, QWidget* page) {
+    std::vector<QWidget*> controls;
+    QWidget* window = page->window();
+    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+            !inside_focus_proxy(widget, page)) {
+            controls.push_back(widget);
+        }
+    }
+    QWidget* previous = anchor;
+    for (QWidget* control : controls) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+// Settings keys of a channel tab's folded profit chart and preset box:
+// "true" or "false".
 std::string profit_chart_collapsed_key(Channel channel) {
     return "profit_chart_collapsed_" + std::string(enum_text(channel));
+}
+std::string preset_box_collapsed_key(Channel channel) {
+    return "preset_box_collapsed_" + std::string(enum_text(channel));
 }
 
 }  // namespace
@@ -100,6 +136,7 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     : QMainWindow(parent), repository(repository_) {
     setWindowTitle(QStringLiteral("Tarvelin Gewinnrechner"));
     resize(1160, 720);
+    setMinimumSize(WINDOW_MINIMUM_SIZE);
     // The sheet is in place before any widget is made, so that each widget
     // is polished once, when it is first shown, and never again for it.
     _apply_window_style();
@@ -224,8 +261,13 @@ void MainWindow::_replace_page(int index, QWidget* page) {
         tab_widget->setCurrentIndex(current);
     }
     delete empty;
-    // The Tab key goes from the tab bar into the page, before the history.
-    QWidget::setTabOrder(tab_widget->tabBar(), page);
+    // The Tab key goes from the tab bar into the page, and from its last
+    // control on to the history; a channel tab knows its own order.
+    if (auto* channel_page = qobject_cast<CalculationTab*>(page)) {
+        channel_page->anchor_tab_order(tab_widget->tabBar());
+    } else {
+        chain_after(tab_widget->tabBar(), page);
+    }
 }
 
 CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
@@ -245,12 +287,22 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
             [state](Channel, const CalculationInput& input,
                     const std::optional<CalculationResult>& result,
                     const QString& message) { state->update(input, result, message); });
-    connect(tab, &CalculationTab::save_requested, this, &MainWindow::_handle_save_calculation);
-    connect(tab, &CalculationTab::preset_save_requested, this, &MainWindow::_handle_save_preset);
-    connect(tab, &CalculationTab::preset_delete_requested, this,
-            &MainWindow::_handle_delete_preset);
-    connect(tab, &CalculationTab::default_vat_requested, this,
-            &MainWindow::_handle_default_vat_changed);
+    // Each handler tells the tab how its request ended.
+    connect(tab, &CalculationTab::save_requested, this,
+            [this, tab](const CalculationInput& input, const CalculationResult& result) {
+                _report_to(tab, _handle_save_calculation(input, result),
+                           QStringLiteral("Die Berechnung wurde nicht gespeichert."));
+            });
+    connect(tab, &CalculationTab::preset_save_requested, this, [this, tab](const Preset& preset) {
+        _report_to(tab, _handle_save_preset(preset), QStringLiteral("Das Preset wurde nicht gespeichert."));
+    });
+    connect(tab, &CalculationTab::preset_delete_requested, this, [this, tab](const Preset& preset) {
+        _report_to(tab, _handle_delete_preset(preset), QStringLiteral("Das Preset wurde nicht gelöscht."));
+    });
+    connect(tab, &CalculationTab::default_vat_requested, this, [this, tab](const Decimal& rate) {
+        _report_to(tab, _handle_default_vat_changed(rate),
+                   QStringLiteral("Die Standard-Umsatzsteuer wurde nicht gespeichert."));
+    });
     connect(tab, &CalculationTab::target_goal_changed, this,
             [this, state](Channel changed, const TargetGoal& goal) {
                 state->goal = goal;
@@ -258,16 +310,24 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
                     target_goal_key(changed), goal,
                     QStringLiteral("das Zielpreis-Ziel für %1").arg(channel_label(changed)));
             });
+    // The folded chart and preset box are kept like the goal, never waiting
+    // for a locked database; a saved image is confirmed in the status bar.
+    const auto keep_fold = [this](std::optional<bool>& kept, const std::string& key, const QString& description) {
+        return [this, &kept, key, description](bool collapsed) {
+            kept = collapsed;
+            pending_writer->store_setting(key, collapsed ? "true" : "false", description);
+        };
+    };
     if (state->chart_collapsed) tab->profit_chart->set_collapsed(*state->chart_collapsed);
-    // The folded chart is kept like the goal, never waiting for a locked
-    // database; a saved image is confirmed in the status bar.
     connect(tab->profit_chart, &ChannelProfitChart::collapsed_changed, this,
-            [this, state, channel](bool collapsed) {
-                state->chart_collapsed = collapsed;
-                pending_writer->store_setting(
-                    profit_chart_collapsed_key(channel), collapsed ? "true" : "false",
-                    QStringLiteral("die Diagrammansicht für %1").arg(channel_label(channel)));
-            });
+            keep_fold(state->chart_collapsed, profit_chart_collapsed_key(channel),
+                      QStringLiteral("die Diagrammansicht für %1").arg(channel_label(channel))));
+    if (tab->preset_group != nullptr) {
+        if (state->preset_box_collapsed) tab->preset_group->set_collapsed(*state->preset_box_collapsed);
+        connect(tab->preset_group, &PresetBox::collapsed_changed, this,
+                keep_fold(state->preset_box_collapsed, preset_box_collapsed_key(channel),
+                          QStringLiteral("die Presetansicht für %1").arg(channel_label(channel))));
+    }
     _connect_chart_image(tab->profit_chart->chart);
     _replace_page(page_index(channel), tab);
     return tab;
@@ -357,6 +417,9 @@ void MainWindow::_load_initial_data() {
         if (const auto text = repository.get_setting(profit_chart_collapsed_key(channel))) {
             channel_states.at(channel)->chart_collapsed = *text != "false";
         }
+        if (const auto text = repository.get_setting(preset_box_collapsed_key(channel))) {
+            channel_states.at(channel)->preset_box_collapsed = *text != "false";
+        }
     }
     refresh_history();
 }
@@ -445,8 +508,8 @@ void MainWindow::_handle_calculation_updated(Channel channel,
     pending_writer->store_last_input(calculation_input);
 }
 
-void MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
-                                          const CalculationResult& calculation_result) {
+MainWindow::RequestOutcome MainWindow::_handle_save_calculation(const CalculationInput& calculation_input,
+                                                               const CalculationResult& calculation_result) {
     std::optional<SavedCalculation> saved;
     try {
         // The save may wait for a lock of another program; the cursor shows it
@@ -455,60 +518,70 @@ void MainWindow::_handle_save_calculation(const CalculationInput& calculation_in
         saved.emplace(repository.save_calculation(calculation_input, calculation_result));
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Berechnung speichern"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
-    if (!_read_in_handler([this] { refresh_history(); })) return;
+    // Saved, even when the list cannot be read afresh.
+    if (!_read_in_handler([this] { refresh_history(); })) return RequestOutcome::DONE;
     statusBar()->showMessage(
         QStringLiteral("Berechnung für %1 gespeichert.")
             .arg(channel_label(saved->calculation_input.channel)),
         6000);
+    return RequestOutcome::DONE;
 }
 
-void MainWindow::_handle_save_preset(const Preset& preset) {
+MainWindow::RequestOutcome MainWindow::_handle_save_preset(const Preset& preset) {
     std::optional<Preset> stored;
     try {
         stored.emplace(repository.save_preset(preset));
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Preset speichern"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
-    if (!_read_in_handler([this] { _refresh_presets(); })) return;
+    if (!_read_in_handler([this] { _refresh_presets(); })) return RequestOutcome::DONE;
     const QString name = QString::fromStdString(stored->name);
     if (const auto built = channel_tabs.find(stored->channel); built != channel_tabs.end()) {
         built->second->select_preset_by_name(name);
     }
     statusBar()->showMessage(QStringLiteral("Preset '%1' gespeichert.").arg(display_text(name)), 6000);
+    return RequestOutcome::DONE;
 }
 
-void MainWindow::_handle_delete_preset(const Preset& preset) {
-    if (!preset.preset_id) return;
+MainWindow::RequestOutcome MainWindow::_handle_delete_preset(const Preset& preset) {
+    if (!preset.preset_id) return RequestOutcome::DROPPED;
     const QString name = display_text(preset.name);
     if (!dialogs().ask_yes_no(this, QStringLiteral("Preset löschen"),
                               QStringLiteral("Soll das Preset '%1' wirklich gelöscht werden?")
                                   .arg(name))) {
-        return;
+        return RequestOutcome::DROPPED;
     }
     try {
         repository.delete_preset(*preset.preset_id);
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Preset löschen"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
-    if (!_read_in_handler([this] { _refresh_presets(); })) return;
+    if (!_read_in_handler([this] { _refresh_presets(); })) return RequestOutcome::DONE;
     statusBar()->showMessage(QStringLiteral("Preset '%1' gelöscht.").arg(name), 6000);
+    return RequestOutcome::DONE;
 }
 
-void MainWindow::_handle_default_vat_changed(const Decimal& value) {
+MainWindow::RequestOutcome MainWindow::_handle_default_vat_changed(const Decimal& value) {
     try {
         repository.set_default_vat_rate(value);
     } catch (const std::exception& error) {
         _show_error(QStringLiteral("Standard-Umsatzsteuer speichern"), error_text(error));
-        return;
+        return RequestOutcome::FAILED;
     }
     stored_data_notice->clear_fallback(DEFAULT_VAT_SETTING);
     statusBar()->showMessage(QStringLiteral("Standard-Umsatzsteuer auf %1 gesetzt.")
                                  .arg(QString::fromStdString(format_percent(value))),
                              6000);
+    return RequestOutcome::DONE;
+}
+
+void MainWindow::_report_to(CalculationTab* tab, RequestOutcome outcome, const QString& failure) {
+    if (outcome == RequestOutcome::DONE) tab->report_request_done();
+    if (outcome == RequestOutcome::FAILED) tab->report_request_failed(failure);
 }
 
 void MainWindow::_handle_export() {

@@ -133,11 +133,16 @@ private:
     void _handle_calculation_updated(Channel channel, const CalculationInput& calculation_input,
                                      const std::optional<CalculationResult>& calculation_result,
                                      const QString& message);
-    void _handle_save_calculation(const CalculationInput& calculation_input,
-                                  const CalculationResult& calculation_result);
-    void _handle_save_preset(const Preset& preset);
-    void _handle_delete_preset(const Preset& preset);
-    void _handle_default_vat_changed(const Decimal& value);
+    // How a tab's request ended: carried out, failed (with an error box),
+    // or given up by the user.
+    enum class RequestOutcome { DONE, FAILED, DROPPED };
+    RequestOutcome _handle_save_calculation(const CalculationInput& calculation_input,
+                                            const CalculationResult& calculation_result);
+    RequestOutcome _handle_save_preset(const Preset& preset);
+    RequestOutcome _handle_delete_preset(const Preset& preset);
+    RequestOutcome _handle_default_vat_changed(const Decimal& value);
+    // Tells the tab how its request ended.
+    void _report_to(CalculationTab* tab, RequestOutcome outcome, const QString& failure);
     void _handle_export();
     void _handle_load_saved_calculation(const SavedCalculation& saved);
     void _handle_theme_changed();

@@ -1,12 +1,9 @@
 #include "ui/tab_layout.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSizePolicy>
 #include <QVBoxLayout>
@@ -14,26 +11,6 @@
 #include <utility>
 
 namespace gewinnrechner {
-
-QGroupBox* build_preset_group(const PresetControls& controls) {
-    auto* group = new QGroupBox(QStringLiteral("Presets"));
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(14, 16, 14, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    grid->addWidget(new QLabel(QStringLiteral("Vorhandene Presets")), 0, 0);
-    grid->addWidget(controls.preset_combo, 0, 1);
-    grid->addWidget(controls.load_preset_button, 0, 2);
-    grid->addWidget(controls.delete_preset_button, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Presetname")), 1, 0);
-    grid->addWidget(controls.preset_name_input, 1, 1);
-    grid->addWidget(controls.save_preset_button, 1, 2, 1, 2);
-    grid->setColumnStretch(1, 1);
-    // The list and the name keep a readable width; the captions give way first.
-    controls.preset_combo->setMinimumWidth(150);
-    controls.preset_name_input->setMinimumWidth(150);
-    return group;
-}
 
 QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
                           QPushButton* main_button) {
@@ -109,6 +86,12 @@ QSize SummaryCardPanel::minimumSizeHint() const {
     return size;
 }
 
+QSize SummaryCardPanel::sizeHint() const {
+    QSize size = QWidget::sizeHint();
+    size.setWidth(_width_for(3));
+    return size;
+}
+
 void SummaryCardPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // More columns make the panel lower: choosing them can only take away a
@@ -136,6 +119,8 @@ void SummaryCardPanel::_arrange() {
                         (index % _columns) * span, 1, span);
     }
     for (int unit = 0; unit < GRID_UNITS; ++unit) grid->setColumnStretch(unit, 1);
+    // The column holding the panel takes its new height.
+    updateGeometry();
 }
 
 }  // namespace gewinnrechner

@@ -1,7 +1,7 @@
 #pragma once
 
 // Layout pieces of a channel tab that need no knowledge of the tab itself:
-// the compact preset box, the summary cards that take a third column where
+// the summary cards that take a third column where
 // there is room, and the action bar below both columns, which keeps the main
 // button and the message line in view whatever the columns scroll.
 
@@ -10,25 +10,10 @@
 #include <QWidget>
 #include <vector>
 
-class QGroupBox;
-class QComboBox;
 class QFrame;
-class QLineEdit;
 class QPushButton;
 
 namespace gewinnrechner {
-
-struct PresetControls {
-    QComboBox* preset_combo;
-    QLineEdit* preset_name_input;
-    QPushButton* load_preset_button;
-    QPushButton* save_preset_button;
-    QPushButton* delete_preset_button;
-};
-
-// The "Presets" box in two rows: the list with the buttons that act on the
-// chosen preset, then the name with the button that saves under it.
-QGroupBox* build_preset_group(const PresetControls& controls);
 
 // A bar of the tab's own width: the secondary button on the left, the message
 // line in the middle (it takes the spare width and wraps when it must), the
@@ -69,6 +54,8 @@ public:
     int columns() const { return _columns; }
     // Two cards side by side: less makes the column scroll sideways.
     QSize minimumSizeHint() const override;
+    // Three cards side by side, in two rows.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -201,6 +201,8 @@ void TargetPriceBox::_arrange() {
         grid->setColumnStretch(1, 1);
         grid->addWidget(message_label, 4, 0, 1, 3);
     }
+    // The column holding the box takes its new height.
+    updateGeometry();
 }
 
 }  // namespace gewinnrechner

@@ -10,9 +10,11 @@
 #include <QMargins>
 #include <QScreen>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "storage/repository.h"
 #include "ui/pending_setting_writer.h"
@@ -124,7 +126,7 @@ WindowGeometryKeeper::WindowGeometryKeeper(QMainWindow& window, QSplitter& split
     connect(&_save_timer, &QTimer::timeout, this, &WindowGeometryKeeper::save);
     _restore();
     connect(&_splitter, &QSplitter::splitterMoved, this, [this] {
-        _splitter_follows_default = false;
+        _kept_sizes[_maximized() ? 1 : 0] = _splitter.sizes();
         _schedule_save();
     });
     _window.installEventFilter(this);
@@ -155,30 +157,54 @@ void WindowGeometryKeeper::_restore() {
         }
     }
 
-    const auto sizes = [this]() -> std::optional<QList<int>> {
-        const auto text = read_setting(_writer.repository(), SPLITTER_SIZES_SETTING);
+    _restore_splitter(_maximized());
+}
+
+void WindowGeometryKeeper::_restore_splitter(bool opens_maximized) {
+    const auto stored = [this](const char* key) -> std::optional<QList<int>> {
+        const auto text = read_setting(_writer.repository(), key);
         return text ? parse_splitter_sizes(*text, _splitter.count()) : std::nullopt;
-    }();
-    if (sizes) {
-        _splitter.setSizes(*sizes);
-    } else {
-        _splitter_follows_default = true;
+    };
+    _kept_sizes[0] = stored(SPLITTER_SIZES_NORMAL_SETTING);
+    _kept_sizes[1] = stored(SPLITTER_SIZES_MAXIMIZED_SETTING);
+    // Sizes kept before there was one per state were left in the state the
+    // window was closed in, which is the one it opens in now.
+    if (!_kept_sizes[0] && !_kept_sizes[1]) _kept_sizes[opens_maximized ? 1 : 0] = stored(SPLITTER_SIZES_SETTING);
+}
+
+bool WindowGeometryKeeper::_maximized() const { return _window.isMaximized() || _window.isFullScreen(); }
+
+void WindowGeometryKeeper::_fit_splitter() {
+    // A handle takes its width and the margins the style sheet gives it.
+    const bool vertical = _splitter.orientation() == Qt::Vertical;
+    int total = vertical ? _splitter.contentsRect().height() : _splitter.contentsRect().width();
+    for (int index = 1; index < _splitter.count(); ++index) {
+        const QSize handle = _splitter.handle(index)->sizeHint();
+        total -= vertical ? handle.height() : handle.width();
     }
+    if (total <= 0) return;
+    const std::optional<QList<int>>& kept = _kept_sizes[_maximized() ? 1 : 0];
+    if (!kept) {
+        _splitter.setSizes(default_splitter_sizes(total));
+        return;
+    }
+    // The history keeps its height; the tabs take what the window gains or loses.
+    const int history = std::clamp(kept->back(), 1, std::max(1, total - 1));
+    _splitter.setSizes({total - history, history});
 }
 
 bool WindowGeometryKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &_splitter) {
-        if (event->type() == QEvent::Resize && _splitter_follows_default) {
-            const int handles = _splitter.handleWidth() * (_splitter.count() - 1);
-            const int total = (_splitter.orientation() == Qt::Vertical ? _splitter.height()
-                                                                       : _splitter.width()) - handles;
-            if (total > 0) _splitter.setSizes(default_splitter_sizes(total));
-        }
+        if (event->type() == QEvent::Resize) _fit_splitter();
     } else if (watched == &_window) {
         switch (event->type()) {
+            case QEvent::WindowStateChange:
+                // The splitter may have its new height before or after the state changes.
+                _fit_splitter();
+                if (_window.isVisible()) _schedule_save();
+                break;
             case QEvent::Move:
             case QEvent::Resize:
-            case QEvent::WindowStateChange:
                 if (_window.isVisible()) _schedule_save();
                 break;
             case QEvent::Close:
@@ -206,8 +232,15 @@ void WindowGeometryKeeper::save() {
     const QString description = QStringLiteral("Größe und Lage des Fensters");
     _writer.store_setting(WINDOW_GEOMETRY_SETTING, window_geometry_text(_current_geometry()).toStdString(),
                           description);
-    _writer.store_setting(SPLITTER_SIZES_SETTING, splitter_sizes_text(_splitter.sizes()).toStdString(),
-                          description);
+    // The state in view is kept as it is now; the other as it was left.
+    const int state = _maximized() ? 1 : 0;
+    if (_kept_sizes[state]) _kept_sizes[state] = _splitter.sizes();
+    for (const auto& [index, key] : {std::pair{0, SPLITTER_SIZES_NORMAL_SETTING},
+                                     std::pair{1, SPLITTER_SIZES_MAXIMIZED_SETTING}}) {
+        if (_kept_sizes[index]) {
+            _writer.store_setting(key, splitter_sizes_text(*_kept_sizes[index]).toStdString(), description);
+        }
+    }
 }
 
 }  // namespace gewinnrechner

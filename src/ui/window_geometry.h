@@ -1,9 +1,10 @@
 #pragma once
 
 // Keeps the main window's size, position, maximised state and the height of
-// the history pane between starts, in two settings of the store. A first
-// start fills the screen's available area; a stored geometry is brought back
-// onto the screen the window now opens on.
+// the history pane between starts, in settings of the store. A first start
+// fills the screen's available area; a stored geometry is brought back onto
+// the screen the window now opens on. The history pane keeps a height of its
+// own for the maximised and for the normal window.
 
 #include <QList>
 #include <QObject>
@@ -25,12 +26,19 @@ class PendingSettingWriter;
 // "maximized"}: the rectangle of the window's content (without the window
 // manager's frame) and whether it was maximised (then the rectangle is the
 // one it returns to). The splitter sizes are a JSON array of the heights of
-// the tab pane and the history pane.
+// the tab pane and the history pane, one for the normal and one for the
+// maximised window. The single array kept before is read for the state the
+// window opens in while neither of them is stored.
 inline constexpr const char* WINDOW_GEOMETRY_SETTING = "window_geometry";
+inline constexpr const char* SPLITTER_SIZES_NORMAL_SETTING = "window_splitter_sizes_normal";
+inline constexpr const char* SPLITTER_SIZES_MAXIMIZED_SETTING = "window_splitter_sizes_maximized";
 inline constexpr const char* SPLITTER_SIZES_SETTING = "window_splitter_sizes";
 
 // The window a first start opens never falls below this size.
 inline constexpr QSize FIRST_START_MINIMUM_SIZE{1160, 720};
+// Below this size the window cannot be made: every input, the save button
+// and the message line of a tab stay reachable above it.
+inline constexpr QSize WINDOW_MINIMUM_SIZE{960, 600};
 
 struct WindowGeometry {
     QRect normal;
@@ -66,7 +74,7 @@ public:
     // outlive the keeper.
     WindowGeometryKeeper(QMainWindow& window, QSplitter& splitter, PendingSettingWriter& writer);
 
-    // Hands both settings to the writer now.
+    // Hands the geometry and the splitter sizes known to the writer now.
     void save();
 
 protected:
@@ -74,16 +82,21 @@ protected:
 
 private:
     void _restore();
+    void _restore_splitter(bool opens_maximized);
     void _schedule_save();
     WindowGeometry _current_geometry() const;
+    bool _maximized() const;
+    // Gives the history pane the height kept for the window's state (the
+    // default for the splitter's height while none is kept), the tabs the rest.
+    void _fit_splitter();
 
     QMainWindow& _window;
     QSplitter& _splitter;
     PendingSettingWriter& _writer;
     QTimer _save_timer;
-    // True while the splitter still follows the default sizes: no sizes were
-    // stored and the user has not moved the handle.
-    bool _splitter_follows_default = false;
+    // The sizes the user left the splitter at, per window state (normal,
+    // maximised); none while that state still follows the default sizes.
+    std::optional<QList<int>> _kept_sizes[2];
 };
 
 }  // namespace gewinnrechner

@@ -150,38 +150,49 @@ private slots:
 
     void typed_and_pasted_amounts_data() {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("entry");  // keys, keypad or paste
+        QTest::addColumn<QString>("entry");  // keys, keypad, paste (then keys after "|")
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("value");  // in the record while typing
-        QTest::addColumn<QString>("shown");  // after leaving the field
-        QTest::newRow("typed point") << "sales" << "keys" << "12.5" << "12.50" << "12,50 €";
-        QTest::newRow("number-pad point") << "sales" << "keypad" << "19.90" << "19.90" << "19,90 €";
-        QTest::newRow("pasted point") << "sales" << "paste" << "12.50" << "12.50" << "12,50 €";
-        QTest::newRow("typed comma") << "sales" << "keys" << "19,9" << "19.90" << "19,90 €";
-        QTest::newRow("German thousands") << "sales" << "keys" << "1.234" << "1234.00"
+        QTest::addColumn<QString>("editing");  // the field's text while typing
+        QTest::addColumn<QString>("value");    // in the record while typing
+        QTest::addColumn<QString>("shown");    // after leaving the field
+        QTest::newRow("typed point") << "sales" << "keys" << "12.5" << "12.5 €" << "12.50" << "12,50 €";
+        QTest::newRow("number-pad point") << "sales" << "keypad" << "19.90" << "19.90 €" << "19.90" << "19,90 €";
+        QTest::newRow("pasted point") << "sales" << "paste" << "12.50" << "12.50 €" << "12.50" << "12,50 €";
+        QTest::newRow("typed comma") << "sales" << "keys" << "19,9" << "19,9 €" << "19.90" << "19,90 €";
+        QTest::newRow("German thousands") << "sales" << "keys" << "1.234" << "1.234 €" << "1234.00"
                                           << "1.234,00 €";
         QTest::newRow("German thousands and places")
-            << "sales" << "keys" << "1.234,5" << "1234.50" << "1.234,50 €";
-        QTest::newRow("pasted with euro sign") << "purchase" << "paste" << "12,50 €" << "12.50"
+            << "sales" << "keys" << "1.234,5" << "1.234,5 €" << "1234.50" << "1.234,50 €";
+        QTest::newRow("pasted with euro sign") << "purchase" << "paste" << "12,50 €" << "12,50 €" << "12.50"
                                                << "12,50 €";
         QTest::newRow("pasted with EUR and blanks")
-            << "purchase" << "paste" << " 19,90 EUR" << "19.90" << "19,90 €";
-        QTest::newRow("pasted percent") << "fee" << "paste" << "7 %" << "7.00" << "7,00 %";
-        QTest::newRow("number-pad percent") << "fee" << "keypad" << "2.99" << "2.99" << "2,99 %";
-        QTest::newRow("a third place is refused") << "sales" << "keys" << "12,345" << "12.34"
+            << "purchase" << "paste" << " 19,90 EUR" << "19,90 €" << "19.90" << "19,90 €";
+        QTest::newRow("pasted sign before") << "purchase" << "paste" << "€ 3,20" << "3,20 €" << "3.20"
+                                            << "3,20 €";
+        QTest::newRow("pasted sign without blank") << "purchase" << "paste" << "12,50€" << "12,50 €"
+                                                   << "12.50" << "12,50 €";
+        // The cursor stays behind the number: the next key extends it.
+        QTest::newRow("pasted sign, then typed") << "purchase" << "paste, then keys" << "12,5 €|0"
+                                                 << "12,50 €" << "12.50" << "12,50 €";
+        QTest::newRow("pasted percent with places") << "fee" << "paste" << "12,50 %" << "12,50 %"
+                                                    << "12.50" << "12,50 %";
+        QTest::newRow("pasted percent") << "fee" << "paste" << "7 %" << "7 %" << "7.00" << "7,00 %";
+        QTest::newRow("number-pad percent") << "fee" << "keypad" << "2.99" << "2.99 %" << "2.99" << "2,99 %";
+        QTest::newRow("a third place is refused") << "sales" << "keys" << "12,345" << "12,34 €" << "12.34"
                                                   << "12,34 €";
         QTest::newRow("a pasted foreign amount is refused")
-            << "sales" << "paste" << "12,50 USD" << "5.00" << "5,00 €";
-        QTest::newRow("VAT above its maximum is refused") << "vat" << "keys" << "100" << "10.00"
+            << "sales" << "paste" << "12,50 USD" << "5,00 €" << "5.00" << "5,00 €";
+        QTest::newRow("VAT above its maximum is refused") << "vat" << "keys" << "100" << "10 %" << "10.00"
                                                           << "10,00 %";
         QTest::newRow("unclear points keep the last value")
-            << "sales" << "keys" << "1.2345" << "1234.00" << "1.234,00 €";
+            << "sales" << "keys" << "1.2345" << "1.2345 €" << "1234.00" << "1.234,00 €";
     }
 
     void typed_and_pasted_amounts() {
         QFETCH(QString, field);
         QFETCH(QString, entry);
         QFETCH(QString, text);
+        QFETCH(QString, editing);
         QFETCH(QString, value);
         QFETCH(QString, shown);
         auto tab = shown_tab(Channel::EBAY);
@@ -194,12 +205,16 @@ private slots:
         tab->shipping_input->setFocus();
         target.spin_box->setFocus(Qt::TabFocusReason);
         QVERIFY(target.spin_box->hasFocus());
-        if (entry == "paste") {
-            QGuiApplication::clipboard()->setText(text);
+        if (entry.startsWith("paste")) {
+            const QStringList parts = text.split(u'|');
+            QGuiApplication::clipboard()->setText(parts.front());
             QTest::keyClick(target.spin_box, Qt::Key_V, Qt::ControlModifier);
+            if (parts.size() > 1) type_keys(target.spin_box, parts.back(), false);
         } else {
             type_keys(target.spin_box, text, entry == "keypad");
         }
+        // Only the field's own sign follows the number, whatever came with it.
+        QCOMPARE(target.spin_box->text(), editing);
         const Decimal while_typing = target.read(tab->current_calculation_input());
         QCOMPARE(QString::fromStdString(while_typing.to_string()), value);
         if (value != "5.00") {

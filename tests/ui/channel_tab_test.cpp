@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <map>
@@ -23,7 +24,10 @@
 #include "domain/calculator.h"
 #include "domain/decimal.h"
 #include "domain/models.h"
+#include "ui/channel_profit_chart.h"
 #include "ui/channel_tab.h"
+#include "ui/target_goal_editor.h"
+#include "ui/target_price_box.h"
 #include "ui/returns_box.h"
 #include "ui/dialogs.h"
 #include "ui/load_undo.h"
@@ -348,7 +352,10 @@ private slots:
                  QString("Standard für normale Inlandszahlung im Shop: 0,39 € je Transaktion."));
         QVERIFY(ebay->paypal_percent_input->toolTip().isEmpty());
 
+        // The box starts folded to one line; a click unfolds it.
         QVERIFY(ebay->preset_group->isVisible());
+        QVERIFY(!ebay->preset_combo->isVisible());
+        QTest::mouseClick(ebay->preset_group->toggle_button, Qt::LeftButton);
         QVERIFY(ebay->preset_combo->isVisible());
         QVERIFY(ebay->ebay_advanced_input_button->isVisible());
         QVERIFY(!ebay->ebay_advanced_group->isVisible());
@@ -488,10 +495,16 @@ private slots:
         tab->show();
         tab->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(tab.get()));
-        tab->preset_combo->setFocus();
+        tab->refresh_presets({ebay_preset("Alpha", 1)});
+        tab->restore_calculation_input(ebay_example(ProfitMode::NET_BUSINESS));
+        tab->preset_group->set_collapsed(false);
+        tab->preset_group->toggle_button->setFocus();
         // The preset box reads row by row: the list with its buttons, then
-        // the name with its button.
+        // the name with its button. The form follows, then the results, then
+        // the bar below both.
+        const TargetGoalEditor* goal = tab->target_price_box->goal_editor;
         const std::vector<QWidget*> expected{
+            tab->preset_combo,
             tab->load_preset_button,   tab->delete_preset_button, tab->preset_name_input,
             tab->save_preset_button,
             tab->sales_gross_input,    tab->purchase_input,       tab->shipping_input,
@@ -500,7 +513,10 @@ private slots:
             tab->note_input,           tab->returns_box->rate_input,
             tab->returns_box->unsellable_input, tab->returns_box->cost_input,
             tab->ebay_advanced_input_button,
-            tab->default_vat_button,   tab->ebay_details_button};
+            goal->kind_combo,          goal->value_input,         goal->ending_combo,
+            tab->target_price_box->apply_button, tab->ebay_details_button,
+            tab->profit_chart->toggle_button,
+            tab->default_vat_button,   tab->save_button};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -1043,6 +1059,56 @@ private slots:
         auto shop = make_tab(Channel::SHOP);
         shop->refresh_presets({ebay_preset("Alpha", 1)});
         QCOMPARE(shop->preset_combo->count(), 2);
+    }
+
+    // The preset box starts as one line that says what is chosen; a click
+    // or Space on it, and choosing a preset, unfold it. Only the user's own
+    // folding is reported, for the window to keep.
+    void preset_box_folds_to_one_line() {
+        auto tab = make_tab(Channel::EBAY);
+        tab->refresh_presets({ebay_preset("Alpha", 1), ebay_preset("Beta", 2)});
+        tab->show();
+        PresetBox* box = tab->preset_group;
+        QSignalSpy folds(box, &PresetBox::collapsed_changed);
+        const std::vector<QWidget*> controls{tab->preset_combo, tab->load_preset_button,
+                                             tab->delete_preset_button, tab->preset_name_input,
+                                             tab->save_preset_button};
+        const auto controls_shown = [&](bool shown) {
+            for (const QWidget* control : controls) {
+                if (control->isVisible() != shown) return false;
+            }
+            return true;
+        };
+        QVERIFY(box->is_collapsed());
+        QVERIFY(controls_shown(false));
+        QCOMPARE(box->toggle_button->text(), QString("Kein Preset gewählt"));
+        const int folded_height = box->sizeHint().height();
+
+        QTest::mouseClick(box->toggle_button, Qt::LeftButton);
+        QVERIFY(!box->is_collapsed());
+        QVERIFY(controls_shown(true));
+        // Folded it is lower by the two rows of the list and the name.
+        QVERIFY(box->sizeHint().height() - folded_height >= 2 * tab->preset_combo->height());
+        box->toggle_button->setFocus();
+        QTest::keyClick(box->toggle_button, Qt::Key_Space);
+        QVERIFY(box->is_collapsed());
+        QCOMPARE(box->sizeHint().height(), folded_height);
+
+        // Choosing a preset, here by the window after saving it, unfolds the box.
+        tab->select_preset_by_name("Beta");
+        QVERIFY(!box->is_collapsed());
+        QCOMPARE(box->toggle_button->text(), QString("Gewählt: Beta"));
+        QCOMPARE(folds.count(), 3);
+        QCOMPARE(folds.at(0).at(0).toBool(), false);
+        QCOMPARE(folds.at(1).at(0).toBool(), true);
+        QCOMPARE(folds.at(2).at(0).toBool(), false);
+
+        // The kept state is shown without a report.
+        box->set_collapsed(true);
+        QVERIFY(controls_shown(false));
+        tab->refresh_presets({});
+        QCOMPARE(box->toggle_button->text(), QString("Keine Presets gespeichert"));
+        QCOMPARE(folds.count(), 3);
     }
 
     void selecting_fills_the_name_only() {

@@ -18,9 +18,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "fake_dialogs.h"
@@ -526,6 +529,113 @@ private slots:
         // Once the lock is gone the same save works.
         QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);
         QCOMPARE(window->history_panel->table->rowCount(), 1);
+    }
+
+    // Each tab's preset box keeps the fold the user left it in across a
+    // restart; a tab whose box was never folded or unfolded starts folded.
+    void the_preset_box_keeps_its_fold() {
+        {
+            auto window = make_window();
+            CalculationTab* ebay = tab(*window, Channel::EBAY);
+            window->tab_widget->setCurrentWidget(ebay);
+            QVERIFY(ebay->preset_group->is_collapsed());
+            QTest::mouseClick(ebay->preset_group->toggle_button, Qt::LeftButton);
+            QVERIFY(!ebay->preset_group->is_collapsed());
+            QCOMPARE(setting_text(repository_->database.database_path, "preset_box_collapsed_ebay"),
+                     std::string("false"));
+        }
+        auto window = make_window();
+        QVERIFY(!tab(*window, Channel::EBAY)->preset_group->is_collapsed());
+        QVERIFY(tab(*window, Channel::AMAZON)->preset_group->is_collapsed());
+        QCOMPARE(setting_text(repository_->database.database_path, "preset_box_collapsed_amazon"),
+                 std::string("<none>"));
+        QVERIFY(tab(*window, Channel::SHOP)->preset_group == nullptr);
+    }
+
+    // An error in a tab's message line does not outlast the next request
+    // that succeeds; the line then tells the calculation's state again.
+    void a_stale_error_goes_with_the_next_success_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("failed save, then a save") << "save, database unreachable" << "Die Berechnung wurde nicht gespeichert."
+                                                  << "save";
+        QTest::newRow("blank preset name, then a name")
+            << "preset without a name" << "Bitte einen Presetnamen eingeben." << "preset with a name";
+        QTest::newRow("failed preset save, then a good one")
+            << "preset, database unreachable" << "Das Preset wurde nicht gespeichert." << "preset with a name";
+        QTest::newRow("nothing chosen to load, then the default VAT")
+            << "load without a choice" << "Bitte ein vorhandenes Preset auswählen." << "default VAT";
+        QTest::newRow("declined delete keeps the error, a save clears it")
+            << "load without a choice" << "Bitte ein vorhandenes Preset auswählen." << "declined delete, then save";
+    }
+
+    void a_stale_error_goes_with_the_next_success() {
+        QFETCH(QString, failure);
+        QFETCH(QString, error);
+        QFETCH(QString, success);
+        auto window = make_window();
+        type_ebay_example(*window);
+        CalculationTab* ebay = tab(*window, Channel::EBAY);
+        QLabel* line = ebay->validation_label;
+        // A directory in the database file's place while the request runs.
+        const auto unreachable = [this](const std::function<void()>& request) {
+            const fs::path database = repository_->database.database_path;
+            fs::rename(database, database.string() + ".weg");
+            fs::create_directory(database);
+            request();
+            fs::remove(database);
+            fs::rename(database.string() + ".weg", database);
+        };
+        const auto save_preset = [&](const QString& name) {
+            ebay->preset_name_input->setText(name);
+            QTest::mouseClick(ebay->save_preset_button, Qt::LeftButton);
+        };
+        const std::map<QString, std::function<void()>> requests{
+            {"save, database unreachable", [&] { unreachable([&] { QTest::mouseClick(ebay->save_button, Qt::LeftButton); }); }},
+            {"save", [&] { QTest::mouseClick(ebay->save_button, Qt::LeftButton); }},
+            {"preset without a name",
+             [&] {
+                 dialogs_->text_answers = {QStringLiteral("  ")};
+                 save_preset(QString());
+             }},
+            {"preset, database unreachable", [&] { unreachable([&] { save_preset(QStringLiteral("Gesperrt")); }); }},
+            {"preset with a name", [&] { save_preset(QStringLiteral("Neu")); }},
+            {"load without a choice", [&] { QTest::mouseClick(ebay->load_preset_button, Qt::LeftButton); }},
+            {"default VAT", [&] { QTest::mouseClick(ebay->default_vat_button, Qt::LeftButton); }},
+            {"declined delete, then save",
+             [&] {
+                 ebay->preset_combo->setCurrentIndex(1);
+                 dialogs_->yes_no_answers = {false};
+                 QTest::mouseClick(ebay->delete_preset_button, Qt::LeftButton);
+                 QCOMPARE(line->property("state").toString(), QStringLiteral("error"));
+                 QTest::mouseClick(ebay->save_button, Qt::LeftButton);
+             }},
+        };
+
+        requests.at(failure)();
+        QCOMPARE(line->text(), error);
+        QCOMPARE(line->property("state").toString(), QStringLiteral("error"));
+        requests.at(success)();
+        QCOMPARE(line->text(), CalculationTab::SUCCESS_MESSAGE);
+        QCOMPARE(line->property("state").toString(), QStringLiteral("success"));
+        // A store failure has its error box besides.
+        QCOMPARE(dialogs_->of_kind("critical").size(), failure.endsWith(QStringLiteral("unreachable")) ? 1 : 0);
+    }
+
+    // A request that succeeds leaves a message that is no error alone: the
+    // offer to undo a loaded preset stays.
+    void a_success_keeps_the_offer_to_undo_a_load() {
+        auto window = make_window();
+        type_ebay_example(*window);
+        CalculationTab* ebay = tab(*window, Channel::EBAY);
+        ebay->preset_combo->setCurrentIndex(1);
+        QTest::mouseClick(ebay->load_preset_button, Qt::LeftButton);
+        const QString offer = ebay->validation_label->text();
+        QVERIFY2(offer.contains(QStringLiteral("Rückgängig")), qPrintable(offer));
+        QTest::mouseClick(ebay->save_button, Qt::LeftButton);
+        QCOMPARE(window->history_panel->table->rowCount(), 1);
+        QCOMPARE(ebay->validation_label->text(), offer);
     }
 };
 

@@ -18,7 +18,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <filesystem>
@@ -295,6 +298,62 @@ private slots:
         QTest::keyClick(shop->sales_gross_input, Qt::Key_Return);
         QCOMPARE(saves.count(), 0);
         QCOMPARE(shop->sales_gross_input->text(), QStringLiteral("19,90 €"));
+    }
+
+    // After "Berechnung speichern", by click or by Return, the focus stays on
+    // the button and Tab goes on to the history, the next control in view;
+    // Shift+Tab comes back.
+    void tab_after_saving_goes_on_to_the_history_data() {
+        QTest::addColumn<Channel>("channel");
+        QTest::addColumn<bool>("by_return");
+        for (Channel channel : {Channel::SHOP, Channel::EBAY, Channel::AMAZON}) {
+            const QByteArray name = QByteArray(enum_text(channel).data());
+            QTest::newRow(name + " by click") << channel << false;
+            QTest::newRow(name + " by Return") << channel << true;
+        }
+    }
+
+    void tab_after_saving_goes_on_to_the_history() {
+        QFETCH(Channel, channel);
+        QFETCH(bool, by_return);
+        auto window = make_window();
+        QVERIFY(window);
+        CalculationTab* page = tab(*window, channel);
+        window->tab_widget->setCurrentWidget(page);
+        type_keypad(page->sales_gross_input, QStringLiteral("19.90"));
+        if (by_return) {
+            page->save_button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page->save_button, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(page->save_button, Qt::LeftButton);
+        }
+        QCOMPARE(window->history_panel->table->rowCount(), 1);
+        QCOMPARE(QApplication::focusWidget(), page->save_button);
+        QTest::keyClick(page->save_button, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->history_panel->table);
+        QTest::keyClick(window->history_panel->table, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), page->save_button);
+    }
+
+    // From the tab bar, Tab goes into the page in view.
+    void tab_from_the_tab_bar_goes_into_the_page() {
+        auto window = make_window();
+        QVERIFY(window);
+        for (Channel channel : {Channel::EBAY, Channel::SHOP}) {
+            CalculationTab* page = tab(*window, channel);
+            window->tab_widget->setCurrentWidget(page);
+            window->tab_widget->tabBar()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window->tab_widget->tabBar(), Qt::Key_Tab);
+            QWidget* first = channel == Channel::SHOP ? static_cast<QWidget*>(page->sales_gross_input)
+                                                      : page->preset_group->toggle_button;
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused == first || first->isAncestorOf(focused) || focused->focusProxy() == first);
+        }
+        // A page of another kind too.
+        window->tab_widget->setCurrentWidget(window->comparison());
+        window->tab_widget->tabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->tab_widget->tabBar(), Qt::Key_Tab);
+        QVERIFY(window->comparison()->isAncestorOf(QApplication::focusWidget()));
     }
 
     void toolbar_cannot_be_hidden() {

@@ -1,9 +1,12 @@
 // The main window's layout in use: its geometry kept in the settings table
-// (first start, restore, a smaller screen, the maximised state, the splitter),
-// the save button and the messages of every channel tab in view at the
-// smallest window, no column scrolling sideways there, and at full-HD every
-// amount of the shop and eBay tabs, their "Zielpreis" box and five history
-// rows without scrolling. Runs on an offscreen screen of 1920 x 1080 pixels.
+// (first start, restore, a smaller screen, the maximised state, the splitter
+// per window state, the least size), the save button and the messages of
+// every channel tab in view at 1160 x 720 with the target prices unscrolled,
+// every control reachable at the least window, no column scrolling sideways,
+// fields that keep their place when rows come and go, and at full-HD every
+// amount of the shop and eBay tabs, their "Zielpreis" box, the returns and
+// five history rows without scrolling. Runs on an offscreen screen of
+// 1920 x 1080 pixels.
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -21,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "storage/repository.h"
@@ -28,6 +33,7 @@
 #include "ui/comparison_tab.h"
 #include "ui/history_panel.h"
 #include "ui/main_window.h"
+#include "ui/preset_box.h"
 #include "ui/target_goal_editor.h"
 #include "ui/returns_box.h"
 #include "ui/target_price_box.h"
@@ -111,10 +117,72 @@ QString overlapping(const std::vector<QWidget*>& widgets, const QWidget* window)
     return {};
 }
 
+// Lets the layouts settle: a column whose captions take a new width asks
+// its form to lay out once more.
+void settle() {
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+// The window shows the tab of the channel, in FBA mode where asked.
+CalculationTab* show_channel(MainWindow& window, Channel channel, bool fba) {
+    CalculationTab* tab = window.channel_tab(channel);
+    window.tab_widget->setCurrentWidget(tab);
+    if (channel == Channel::AMAZON) tab->amazon_fulfillment_mode_combo->setCurrentIndex(fba ? 1 : 0);
+    settle();
+    return tab;
+}
+
+// Scrolls the column until the whole widget is in view (a field's own
+// request shows only its text cursor).
+void bring_into_view(QScrollArea* area, QWidget* widget) {
+    const QPoint centre = widget->mapTo(area->widget(), widget->rect().center());
+    area->ensureVisible(centre.x(), centre.y(), widget->width() / 2 + 1, widget->height() / 2 + 1);
+    QCoreApplication::processEvents();
+}
+
+void add_channel_rows() {
+    QTest::addColumn<Channel>("channel");
+    QTest::addColumn<bool>("fba");
+    QTest::newRow("shop") << Channel::SHOP << false;
+    QTest::newRow("eBay") << Channel::EBAY << false;
+    QTest::newRow("Amazon FBM") << Channel::AMAZON << false;
+    QTest::newRow("Amazon FBA") << Channel::AMAZON << true;
+}
+
+// The controls of the form column the channel shows now.
+std::vector<QWidget*> form_controls(const CalculationTab* tab) {
+    std::vector<QWidget*> controls;
+    for (const auto& [key, row] : tab->input_rows) {
+        if (!row.second->isHidden()) controls.push_back(row.second);
+    }
+    controls.insert(controls.end(), {tab->returns_box->rate_input, tab->returns_box->unsellable_input,
+                                     tab->returns_box->cost_input});
+    if (tab->preset_group != nullptr) {
+        controls.insert(controls.end(), {tab->preset_group->toggle_button, tab->preset_combo,
+                                         tab->load_preset_button, tab->delete_preset_button,
+                                         tab->preset_name_input, tab->save_preset_button});
+    }
+    if (tab->channel() == Channel::EBAY) {
+        controls.insert(controls.end(), {tab->ebay_advanced_input_button, tab->shipping_charge_input,
+                                         tab->ebay_profit_mode_combo});
+    }
+    return controls;
+}
+
 void fill_example(CalculationTab* tab) {
     tab->purchase_input->setValue(10.00);
     tab->shipping_input->setValue(5.49);
     tab->sales_gross_input->setValue(29.90);
+    QCoreApplication::processEvents();
+}
+
+// Drags the handle between the tabs and the history by `dy` pixels.
+void drag_handle(MainWindow& window, int dy) {
+    QSplitterHandle* handle = window.splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, dy));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, dy));
     QCoreApplication::processEvents();
 }
 
@@ -203,13 +271,101 @@ private slots:
         }
         QCOMPARE(parse_window_geometry(store.setting(WINDOW_GEOMETRY_SETTING)),
                  std::optional(WindowGeometry{QRect(140, 120, 1300, 820), false}));
-        QCOMPARE(store.setting(SPLITTER_SIZES_SETTING), splitter_sizes_text(dragged));
+        QCOMPARE(store.setting(SPLITTER_SIZES_NORMAL_SETTING), splitter_sizes_text(dragged));
 
         auto window = open_window(store.repository);
         QVERIFY(window);
         QVERIFY(!window->isMaximized());
         QCOMPARE(window->geometry(), QRect(140, 120, 1300, 820));
         QCOMPARE(window->splitter->sizes(), dragged);
+    }
+
+    // The history keeps one height in the maximised and another in the
+    // normal window, each as the user dragged it, across a restart.
+    void splitter_is_kept_per_window_state() {
+        Store store;
+        int maximised_history = 0;
+        int normal_history = 0;
+        {
+            auto window = open_window(store.repository);
+            QVERIFY(window);
+            QVERIFY(window->isMaximized());
+            drag_handle(*window, -120);
+            maximised_history = window->splitter->sizes().back();
+            window->showNormal();
+            QCoreApplication::processEvents();
+            // Not the maximised window's height: the normal one's default.
+            QCOMPARE(window->splitter->sizes().back(), 190);
+            drag_handle(*window, -50);
+            normal_history = window->splitter->sizes().back();
+            QCOMPARE(normal_history, 240);
+            window->showMaximized();
+            QCoreApplication::processEvents();
+            QCOMPARE(window->splitter->sizes().back(), maximised_history);
+            QVERIFY(window->close());
+        }
+        QCOMPARE(parse_splitter_sizes(store.setting(SPLITTER_SIZES_MAXIMIZED_SETTING), 2)->back(), maximised_history);
+        QCOMPARE(parse_splitter_sizes(store.setting(SPLITTER_SIZES_NORMAL_SETTING), 2)->back(), normal_history);
+
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QVERIFY(window->isMaximized());
+        QCOMPARE(window->splitter->sizes().back(), maximised_history);
+        window->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->splitter->sizes().back(), normal_history);
+        // A larger normal window gives its height to the tabs.
+        window->resize(1300, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->splitter->sizes().back(), normal_history);
+    }
+
+    // One splitter setting as kept before there was one per window state:
+    // it holds for the state the window opens in; the other one starts with
+    // its default.
+    void splitter_kept_before_holds_for_the_state_it_opens_in_data() {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("normal") << false;
+    }
+
+    void splitter_kept_before_holds_for_the_state_it_opens_in() {
+        QFETCH(bool, maximised);
+        Store store;
+        store.repository.set_setting(
+            WINDOW_GEOMETRY_SETTING,
+            QStringLiteral(R"({"x":10,"y":40,"width":1160,"height":720,"maximized":%1})")
+                .arg(maximised ? "true" : "false")
+                .toStdString());
+        store.repository.set_setting(SPLITTER_SIZES_SETTING, "[300,260]");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->isMaximized(), maximised);
+        QCOMPARE(window->splitter->sizes().back(), 260);
+        if (maximised) {
+            window->showNormal();
+        } else {
+            window->showMaximized();
+        }
+        QCoreApplication::processEvents();
+        const QList<int> sizes = window->splitter->sizes();
+        QCOMPARE(sizes, default_splitter_sizes(sizes.front() + sizes.back()));
+    }
+
+    void window_keeps_its_minimum_size() {
+        Store store;
+        auto window = open_smallest_window(store.repository);
+        QVERIFY(window);
+        window->resize(700, 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(960, 600));
+        // A geometry stored smaller, by an older version or by hand, opens at the minimum.
+        window.reset();
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":800,"height":500,"maximized":false})");
+        window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(960, 600));
     }
 
     void changes_are_stored_without_closing() {
@@ -327,6 +483,133 @@ private slots:
             }
             const QString overlap = overlapping(target_box_parts(tab), window.get());
             QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
+        }
+    }
+
+    // At 1160 x 720 the prices of the "Zielpreis" box and its button are in
+    // view without scrolling, in every channel.
+    void target_prices_in_view_at_the_smallest_window_data() { add_channel_rows(); }
+
+    void target_prices_in_view_at_the_smallest_window() {
+        QFETCH(Channel, channel);
+        QFETCH(bool, fba);
+        Store store;
+        auto window = open_smallest_window(store.repository);
+        QVERIFY(window);
+        CalculationTab* tab = show_channel(*window, channel, fba);
+        fill_example(tab);
+        scroll_to(tab->result_scroll_area, false);
+        const TargetPriceBox* box = tab->target_price_box;
+        for (QWidget* part : std::vector<QWidget*>{box->target_caption, box->target_price_label,
+                                                   box->break_even_caption, box->break_even_label,
+                                                   box->apply_button}) {
+            QVERIFY2(shown_uncut(part, window.get()), qPrintable(part->metaObject()->className()));
+        }
+        QVERIFY(tab->target_price_box->apply_button->isEnabled());
+    }
+
+    // At the least window every control of the form, the "Zielpreis" box,
+    // the save button and the message line can be brought into view, and
+    // neither column scrolls sideways.
+    void everything_reachable_at_the_least_window_data() { add_channel_rows(); }
+
+    void everything_reachable_at_the_least_window() {
+        QFETCH(Channel, channel);
+        QFETCH(bool, fba);
+        Store store;
+        store.repository.set_setting(WINDOW_GEOMETRY_SETTING,
+                                     R"({"x":10,"y":40,"width":960,"height":600,"maximized":false})");
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(960, 600));
+        CalculationTab* tab = show_channel(*window, channel, fba);
+        fill_example(tab);
+        if (tab->preset_group != nullptr && tab->preset_group->is_collapsed()) {
+            QTest::mouseClick(tab->preset_group->toggle_button, Qt::LeftButton);
+        }
+        if (channel == Channel::EBAY) QTest::mouseClick(tab->ebay_advanced_input_button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (QScrollArea* column : {tab->form_scroll_area, tab->result_scroll_area}) {
+            QVERIFY(!column->horizontalScrollBar()->isVisible());
+            QVERIFY(column->widget()->width() <= column->viewport()->width());
+        }
+        for (QWidget* control : form_controls(tab)) {
+            bring_into_view(tab->form_scroll_area, control);
+            QVERIFY2(shown_uncut(control, window.get()), qPrintable(control->metaObject()->className()));
+        }
+        for (QWidget* part : target_box_parts(tab)) {
+            bring_into_view(tab->result_scroll_area, part);
+            QVERIFY2(shown_uncut(part, window.get()), qPrintable(part->metaObject()->className()));
+        }
+        QVERIFY(fully_shown(tab->save_button, window.get()));
+        QVERIFY(fully_shown(tab->validation_label, window.get()));
+    }
+
+    // At full HD the "Retouren" box is in view beside the inputs, unscrolled.
+    void returns_in_view_at_full_hd_data() { add_channel_rows(); }
+
+    void returns_in_view_at_full_hd() {
+        QFETCH(Channel, channel);
+        QFETCH(bool, fba);
+        Store store;
+        auto window = open_window(store.repository);
+        QVERIFY(window);
+        window->showNormal();
+        window->setGeometry(0, 30, 1920, 1050);
+        CalculationTab* tab = show_channel(*window, channel, fba);
+        scroll_to(tab->form_scroll_area, false);
+        QVERIFY(fully_shown(tab->returns_box, window.get()));
+        for (QWidget* field : {tab->returns_box->rate_input, tab->returns_box->unsellable_input,
+                               tab->returns_box->cost_input}) {
+            QVERIFY(shown_uncut(field, window.get()));
+        }
+    }
+
+    // The fields of the form keep their place when Amazon switches between
+    // FBM and FBA, and when the tax status changes the captions, in a narrow
+    // and a wide window; the fields of "Retouren" line up with them.
+    void fields_keep_their_place_data() {
+        QTest::addColumn<QSize>("size");
+        // Moves the handle above the history down: FBM's rows then fit, FBA's scroll.
+        QTest::addColumn<int>("history_lower_by");
+        QTest::newRow("1160 x 720") << QSize(1160, 720) << 0;
+        QTest::newRow("full HD") << QSize(1920, 1050) << 0;
+        QTest::newRow("full HD, only FBA scrolls") << QSize(1920, 1050) << 60;
+    }
+
+    void fields_keep_their_place() {
+        QFETCH(QSize, size);
+        QFETCH(int, history_lower_by);
+        Store store;
+        auto window = open_smallest_window(store.repository);
+        QVERIFY(window);
+        window->resize(size);
+        if (history_lower_by != 0) drag_handle(*window, history_lower_by);
+        CalculationTab* tab = show_channel(*window, Channel::AMAZON, false);
+        const bool fbm_scrolls = tab->form_scroll_area->verticalScrollBar()->isVisible();
+        const auto field_left = [&] {
+            return tab->sales_gross_input->mapTo(window.get(), QPoint(0, 0)).x();
+        };
+        const int fbm = field_left();
+        const int caption = tab->input_rows.at("sales_gross").first->width();
+        // Choose FBA with the keyboard, as a seller does.
+        tab->amazon_fulfillment_mode_combo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab->amazon_fulfillment_mode_combo, Qt::Key_Down);
+        settle();
+        QVERIFY(tab->amazon_fba_fulfillment_input->isVisible());
+        QVERIFY(tab->form_scroll_area->verticalScrollBar()->isVisible());
+        if (history_lower_by != 0) QVERIFY(!fbm_scrolls);
+        QTRY_COMPARE(field_left(), fbm);
+        QTRY_COMPARE(tab->input_rows.at("sales_gross").first->width(), caption);
+        tab->set_tax_settings(TaxStatus::SMALL_BUSINESS, Decimal::parse("19.00"));
+        settle();
+        QTRY_COMPARE(field_left(), fbm);
+        QTest::keyClick(tab->amazon_fulfillment_mode_combo, Qt::Key_Up);
+        settle();
+        QTRY_COMPARE(field_left(), fbm);
+        // Beside each other at full HD, the boxes line up within themselves only.
+        if (size.width() < 1600) {
+            QTRY_COMPARE(tab->returns_box->rate_input->mapTo(window.get(), QPoint(0, 0)).x(), fbm);
         }
     }
 
