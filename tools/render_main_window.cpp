@@ -1,9 +1,8 @@
 // Renders the main window to PNG files, offscreen: on a fresh store and after
 // a few calculations, every tab (Amazon in FBM and in FBA mode, eBay also with
-// its profit chart unfolded), in the light and the dark theme, at each window
-// size given (default 1160x720 and
-// 1920x1080, the latter the client area of a maximised window on a full-HD
-// screen).
+// its profit chart and its preset box unfolded), in the light and the dark
+// theme, at each window size given (default 1160x720 and 1920x1080, the
+// latter the client area of a maximised window on a full-HD screen).
 //
 //   render_main_window OUTPUT_DIR [WIDTHxHEIGHT ...]
 
@@ -138,6 +137,11 @@ int main(int argc, char* argv[]) {
             ok &= render(*window, name("ebay-chart"));
             ebay->profit_chart->toggle_button->click();
             ebay->result_scroll_area->verticalScrollBar()->setValue(0);
+            // The preset box unfolded with a preset chosen, then folded again.
+            ebay->preset_combo->setCurrentIndex(1);
+            ok &= render(*window, name("ebay-presets"));
+            ebay->preset_combo->setCurrentIndex(0);
+            ebay->preset_group->set_collapsed(true);
             window->tab_widget->setCurrentIndex(0);
             ok &= render(*window, name("shop"));
             window->tab_widget->setCurrentIndex(2);
