@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/calculator.h"
+#include "domain/input_changes.h"
 #include "domain/models.h"
 #include "domain/target_price.h"
 #include "worked_examples.h"
@@ -20,34 +21,10 @@ Decimal d(const char* text) { return Decimal::parse(text); }
 
 CalculationInput with_figures(const CalculationInput& in, TaxStatus status,
                               const char* return_rate) {
-    return CalculationInput{
-        .channel = in.channel,
-        .purchase_net = in.purchase_net,
-        .shipping_cost = in.shipping_cost,
-        .sales_gross = in.sales_gross,
-        .vat_rate_percent = in.vat_rate_percent,
-        .shipping_charge_gross = in.shipping_charge_gross,
-        .paypal_percent_fee = in.paypal_percent_fee,
-        .paypal_fixed_fee = in.paypal_fixed_fee,
-        .platform_percent_fee = in.platform_percent_fee,
-        .platform_fixed_fee = in.platform_fixed_fee,
-        .ad_percent_fee = in.ad_percent_fee,
-        .ad_fixed_cost = in.ad_fixed_cost,
-        .amazon_tariff = in.amazon_tariff,
-        .amazon_category = in.amazon_category,
-        .ebay_profit_mode = in.ebay_profit_mode,
-        .amazon_profit_mode = in.amazon_profit_mode,
-        .amazon_fulfillment_mode = in.amazon_fulfillment_mode,
-        .amazon_fee_basis_mode = in.amazon_fee_basis_mode,
-        .amazon_fba_fulfillment_fee_net = in.amazon_fba_fulfillment_fee_net,
-        .amazon_fba_storage_cost_net = in.amazon_fba_storage_cost_net,
-        .amazon_fba_additional_cost_net = in.amazon_fba_additional_cost_net,
-        .amazon_preparation_cost_net = in.amazon_preparation_cost_net,
-        .tax_status = status,
-        .return_rate_percent = d(return_rate),
-        .unsellable_return_percent = d("30.00"),
-        .return_cost = d("1.00"),
-    };
+    return changed_input(in, InputChanges{.tax_status = status,
+                                          .return_rate_percent = d(return_rate),
+                                          .unsellable_return_percent = d("30.00"),
+                                          .return_cost = d("1.00")});
 }
 
 std::vector<CalculationInput> inputs(TaxStatus status, const char* return_rate) {
