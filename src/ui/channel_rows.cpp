@@ -53,8 +53,8 @@ const T& for_channel(Channel channel, const T& shop, const T& ebay, const T& ama
 
 }  // namespace
 
-const std::vector<RowSpec>& input_row_specs(Channel channel) {
-    static const std::vector<RowSpec> shop{
+const std::vector<RowEntry>& input_row_entries(Channel channel) {
+    static const std::vector<RowEntry> shop{
         {"sales_gross", "Warenwert brutto"},
         {"purchase_net", "Einkauf netto"},
         {"shipping_charge_gross", "Versand vom Kunden bezahlt brutto"},
@@ -63,7 +63,7 @@ const std::vector<RowSpec>& input_row_specs(Channel channel) {
         {"paypal_fixed_fee", "PayPal-Gebühr fix"},
         {"vat_rate_percent", "Umsatzsteuer"},
     };
-    static const std::vector<RowSpec> ebay{
+    static const std::vector<RowEntry> ebay{
         {"sales_gross", "Verkaufspreis brutto"},
         {"purchase_net", "Einkauf netto"},
         {"shipping_cost", "Versandkosten netto"},
@@ -73,7 +73,7 @@ const std::vector<RowSpec>& input_row_specs(Channel channel) {
         {"ad_fixed_cost", "Werbekosten fix"},
         {"vat_rate_percent", "Umsatzsteuer"},
     };
-    static const std::vector<RowSpec> amazon{
+    static const std::vector<RowEntry> amazon{
         {"sales_gross", "Verkaufspreis brutto"},
         {"purchase_net", "Einkauf netto"},
         {"shipping_charge_gross", "Versand vom Kunden brutto"},
@@ -95,8 +95,8 @@ const std::vector<RowSpec>& input_row_specs(Channel channel) {
 }
 
 
-const std::vector<RowSpec>& result_row_specs(Channel channel) {
-    static const std::vector<RowSpec> shop{
+const std::vector<RowEntry>& result_row_entries(Channel channel) {
+    static const std::vector<RowEntry> shop{
         {"sales_gross", "Warenwert brutto"},
         {"shipping_charge_gross", "Versand vom Kunden bezahlt brutto"},
         {"sales_gross_total", "Gesamtbetrag brutto"},
@@ -112,7 +112,7 @@ const std::vector<RowSpec>& result_row_specs(Channel channel) {
     };
     // The fee row names its VAT where that counts (ebay_fee_caption); the
     // VAT on advertising is part of the advertising above it.
-    static const std::vector<RowSpec> ebay{
+    static const std::vector<RowEntry> ebay{
         {"sales_net", "Gesamtverkauf netto"},
         {"platform_total", "eBay-Gebühren gesamt"},
         {"purchase_net", "Einkauf netto"},
@@ -120,7 +120,7 @@ const std::vector<RowSpec>& result_row_specs(Channel channel) {
         {"ad_total", "Werbekosten gesamt"},
         {"ad_vat", "davon Umsatzsteuer auf Werbekosten"},
     };
-    static const std::vector<RowSpec> amazon{
+    static const std::vector<RowEntry> amazon{
         {"sales_gross", "Verkaufsbetrag brutto"},
         {"shipping_charge_gross", "Versand vom Kunden brutto"},
         {"amazon_fee_basis", "Amazon Gebührenbasis"},

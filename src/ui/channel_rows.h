@@ -23,25 +23,25 @@ QString channel_hint_text(Channel channel);
 
 // One row: the key names the CalculationInput field its widget edits, or
 // the result value its label shows.
-struct RowSpec {
+struct RowEntry {
     const char* key;
     const char* caption;
 };
 
 // The rows of the "Eingaben" box, in the order each channel shows them.
-const std::vector<RowSpec>& input_row_specs(Channel channel);
+const std::vector<RowEntry>& input_row_entries(Channel channel);
 // The result details of each channel, above the closing rows.
-const std::vector<RowSpec>& result_row_specs(Channel channel);
+const std::vector<RowEntry>& result_row_entries(Channel channel);
 // The caption of the summary card of that key.
 QString summary_caption(Channel channel, std::string_view key);
 
-inline constexpr std::array<RowSpec, 2> CLOSING_INPUT_ROWS{{
+inline constexpr std::array<RowEntry, 2> CLOSING_INPUT_ROWS{{
     {"product_name", "Produktname"},
     {"note", "Notiz"},
 }};
 
 // The "Erweiterte eBay-Angaben" box: plain rows, not kept in the row store.
-inline constexpr std::array<RowSpec, 2> EBAY_ADVANCED_ROWS{{
+inline constexpr std::array<RowEntry, 2> EBAY_ADVANCED_ROWS{{
     {"shipping_charge_gross", "Versand vom Kunden brutto"},
     {"ebay_profit_mode", "Gewinnmodus"},
 }};
@@ -91,7 +91,7 @@ inline constexpr std::array<const char*, 5> SUMMARY_KEYS{
     "sales_net", "platform_total", "total_cost", "profit_eur", "profit_margin",
 };
 
-inline constexpr std::array<RowSpec, 7> CLOSING_RESULT_ROWS{{
+inline constexpr std::array<RowEntry, 7> CLOSING_RESULT_ROWS{{
     {"total_cost", "Gesamtkosten"},
     {"profit_eur", "Gewinn in €"},
     {"profit_margin", "Gewinnmarge"},
@@ -131,7 +131,7 @@ inline constexpr std::array<const char*, 2> SMALL_BUSINESS_RESULT_KEYS{"ad_vat",
 // small business, which pays purchases and shipping with their VAT.
 inline constexpr std::array<const char*, 2> PAID_AMOUNT_INPUT_KEYS{"purchase_net", "shipping_cost"};
 
-inline constexpr std::array<RowSpec, 8> EBAY_DETAIL_ROWS{{
+inline constexpr std::array<RowEntry, 8> EBAY_DETAIL_ROWS{{
     {"sales_gross_total", "eBay-Gebührenbasis brutto"},
     {"platform_variable", "eBay-Gebühr variabel"},
     {"platform_fixed", "eBay-Gebühr fix"},

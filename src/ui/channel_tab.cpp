@@ -76,7 +76,7 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     load_undo = new LoadUndo(
         this, validation_label, [this](const CalculationInput& input) { _restore_input_with_tax(input); },
         [this](const std::string& key) {
-            for (const RowSpec& row : EBAY_ADVANCED_ROWS) {
+            for (const RowEntry& row : EBAY_ADVANCED_ROWS) {
                 if (key == row.key) return QString::fromUtf8(row.caption);
             }
             const auto row = input_rows.find(key);
@@ -319,11 +319,11 @@ void CalculationTab::_build_form_column(QWidget* column) {
         {"product_name", product_name_input},
         {"note", note_input},
     };
-    for (const RowSpec& row : input_row_specs(_channel)) {
+    for (const RowEntry& row : input_row_entries(_channel)) {
         _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
                  field_of.at(row.key));
     }
-    for (const RowSpec& row : CLOSING_INPUT_ROWS) {
+    for (const RowEntry& row : CLOSING_INPUT_ROWS) {
         _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
                  field_of.at(row.key));
     }
@@ -345,7 +345,7 @@ void CalculationTab::_build_form_column(QWidget* column) {
         advanced_form->setHorizontalSpacing(18);
         advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        for (const RowSpec& row : EBAY_ADVANCED_ROWS) {
+        for (const RowEntry& row : EBAY_ADVANCED_ROWS) {
             QWidget* field = field_of.at(row.key);
             advanced_form->addRow(make_row_caption(QString::fromUtf8(row.caption), field), field);
         }
@@ -389,11 +389,11 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_form->setHorizontalSpacing(18);
     result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (const RowSpec& row : result_row_specs(_channel)) {
+    for (const RowEntry& row : result_row_entries(_channel)) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
                  result_labels.at(row.key));
     }
-    for (const RowSpec& row : CLOSING_RESULT_ROWS) {
+    for (const RowEntry& row : CLOSING_RESULT_ROWS) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
                  result_labels.at(row.key));
     }
@@ -435,7 +435,7 @@ QGroupBox* CalculationTab::_build_ebay_details_group() {
     form->setContentsMargins(14, 18, 14, 14);
     form->setHorizontalSpacing(18);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (const RowSpec& row : EBAY_DETAIL_ROWS) {
+    for (const RowEntry& row : EBAY_DETAIL_ROWS) {
         form->addRow(QString::fromUtf8(row.caption), result_labels.at(row.key));
     }
     ebay_details_group->hide();
@@ -937,8 +937,8 @@ void CalculationTab::_update_tax_controls() {
         const auto row = input_rows.find(key);
         if (row == input_rows.end()) continue;
         QString caption;
-        for (const RowSpec& spec : input_row_specs(_channel)) {
-            if (std::string_view(spec.key) == key) caption = QString::fromUtf8(spec.caption);
+        for (const RowEntry& entry : input_row_entries(_channel)) {
+            if (std::string_view(entry.key) == key) caption = QString::fromUtf8(entry.caption);
         }
         row->second.first->setText(small_business ? small_business_caption(caption) : caption);
     }
