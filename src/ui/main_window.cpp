@@ -77,8 +77,6 @@ const std::string COMPARISON_TARGET_GOAL_KEY = "target_goal_comparison";
 // The settings by the names the notice of unreadable settings gives them.
 const QString DEFAULT_VAT_SETTING = QStringLiteral("Standard-Umsatzsteuer");
 const QString THEME_SETTING = QStringLiteral("Thema");
-const QString TAX_STATUS_SETTING = QStringLiteral("Besteuerung");
-const QString FEE_VAT_SETTING = QStringLiteral("USt auf Gebühren");
 const QString PRESET_GOAL = QStringLiteral("das voreingestellte Ziel");
 
 QString target_goal_setting_name(const std::string& key) {
@@ -659,60 +657,6 @@ void MainWindow::_handle_theme_changed() {
         if (from_utf8(option_key) == key) label = from_utf8(option_label);
     }
     statusBar()->showMessage(QStringLiteral("Thema aktualisiert: %1.").arg(label), 5000);
-}
-
-void MainWindow::_read_tax_settings() {
-    // An unreadable stored setting leaves its default for this session.
-    bool status_unreadable = false;
-    bool rate_unreadable = false;
-    const TaxSettings settings{
-        .status = repository.get_tax_status(&status_unreadable),
-        .fee_vat_rate_percent = repository.get_fee_vat_rate(&rate_unreadable),
-    };
-    if (status_unreadable) {
-        stored_data_notice->set_fallback(TAX_STATUS_SETTING,
-                                         QStringLiteral("'%1'").arg(from_utf8(TAX_STATUS_LABELS[settings.status])));
-    }
-    if (rate_unreadable) {
-        stored_data_notice->set_fallback(
-            FEE_VAT_SETTING, QString::fromStdString(format_percent(settings.fee_vat_rate_percent)));
-    }
-    tax_settings_bar->set_settings(settings);
-    for (Channel channel : CHANNELS) {
-        channel_states.at(channel)->set_tax_settings(settings.status, settings.fee_vat_rate_percent);
-    }
-}
-
-void MainWindow::_handle_tax_settings_changed(const TaxSettings& settings) {
-    try {
-        repository.set_tax_status(settings.status);
-        repository.set_fee_vat_rate(settings.fee_vat_rate_percent);
-    } catch (const std::exception& error) {
-        _show_error(QStringLiteral("Besteuerung speichern"), error_text(error));
-        // The window calculates with what the toolbar shows, stored or not.
-        _apply_tax_settings(settings);
-        return;
-    }
-    stored_data_notice->clear_fallback(TAX_STATUS_SETTING);
-    stored_data_notice->clear_fallback(FEE_VAT_SETTING);
-    _apply_tax_settings(settings);
-}
-
-void MainWindow::_apply_tax_settings(const TaxSettings& settings) {
-    // A built tab recalculates and reports through its state; a channel
-    // without a tab recalculates what it holds. Each report reaches the
-    // comparison and the last input.
-    for (Channel channel : CHANNELS) {
-        if (const auto built = channel_tabs.find(channel); built != channel_tabs.end()) {
-            channel_states.at(channel)->set_tax_settings(settings.status,
-                                                          settings.fee_vat_rate_percent);
-            built->second->set_tax_settings(settings.status, settings.fee_vat_rate_percent);
-        } else {
-            channel_states.at(channel)->apply_tax_settings(settings.status,
-                                                            settings.fee_vat_rate_percent);
-        }
-    }
-    if (article_tab != nullptr) article_tab->set_tax_settings(settings.status, settings.fee_vat_rate_percent);
 }
 
 void MainWindow::_handle_target_goal_changed(const std::string& setting_key, const TargetGoal& goal,
