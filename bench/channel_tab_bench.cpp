@@ -23,8 +23,8 @@
 #include "domain/calculator.h"
 #include "domain/decimal.h"
 #include "domain/models.h"
-#include "ui/channel_tab.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

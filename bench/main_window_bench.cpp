@@ -44,12 +44,12 @@
 #include "article_catalogue.h"
 #include "storage/article_store.h"
 #include "storage/repository.h"
-#include "ui/article_tab.h"
-#include "ui/channel_tab.h"
-#include "ui/main_window.h"
-#include "ui/target_goal_editor.h"
-#include "ui/target_price_box.h"
-#include "ui/theme.h"
+#include "ui/articles/article_tab.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/target/target_goal_editor.h"
+#include "ui/target/target_price_box.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

@@ -28,9 +28,9 @@
 #include "domain/input_changes.h"
 #include "domain/profit_curve.h"
 #include "domain/target_price.h"
-#include "ui/comparison_tab.h"
-#include "ui/profit_chart.h"
-#include "ui/theme.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/charts/profit_chart.h"
+#include "ui/common/theme.h"
 #include "worked_examples.h"
 
 using namespace gewinnrechner;

@@ -21,11 +21,11 @@
 #include "storage/database.h"
 #include "storage/paths.h"
 #include "storage/repository.h"
-#include "ui/app_icon.h"
-#include "ui/main_window.h"
-#include "ui/startup_failure.h"
-#include "ui/theme.h"
-#include "ui/translations.h"
+#include "ui/window/app_icon.h"
+#include "ui/window/main_window.h"
+#include "ui/window/startup_failure.h"
+#include "ui/common/theme.h"
+#include "ui/common/translations.h"
 
 namespace gewinnrechner {
 namespace {

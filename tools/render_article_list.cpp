@@ -18,9 +18,9 @@
 
 #include "storage/article_store.h"
 #include "storage/repository.h"
-#include "ui/article_tab.h"
-#include "ui/main_window.h"
-#include "ui/theme.h"
+#include "ui/articles/article_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

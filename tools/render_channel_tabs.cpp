@@ -29,10 +29,10 @@
 #include "domain/calculator.h"
 #include "domain/decimal.h"
 #include "domain/models.h"
-#include "ui/channel_tab.h"
-#include "ui/returns_box.h"
-#include "ui/target_price_box.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/channel/returns_box.h"
+#include "ui/target/target_price_box.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

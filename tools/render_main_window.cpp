@@ -25,13 +25,13 @@
 #include <memory>
 
 #include "storage/repository.h"
-#include "ui/channel_profit_chart.h"
-#include "ui/channel_tab.h"
-#include "ui/pending_setting_writer.h"
-#include "ui/main_window.h"
-#include "ui/returns_box.h"
-#include "ui/tax_settings_bar.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_profit_chart.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/window/pending_setting_writer.h"
+#include "ui/window/main_window.h"
+#include "ui/channel/returns_box.h"
+#include "ui/window/tax_settings_bar.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

@@ -16,9 +16,9 @@
 #include "domain/calculator.h"
 #include "domain/decimal.h"
 #include "domain/models.h"
-#include "ui/comparison_tab.h"
-#include "ui/history_panel.h"
-#include "ui/theme.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/history/history_panel.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

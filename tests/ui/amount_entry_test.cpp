@@ -20,9 +20,9 @@
 #include "domain/calculator.h"
 #include "domain/decimal.h"
 #include "domain/models.h"
-#include "ui/amount_spin_box.h"
-#include "ui/channel_tab.h"
-#include "ui/metatypes.h"
+#include "ui/common/amount_spin_box.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/common/metatypes.h"
 
 using namespace gewinnrechner;
 

@@ -1,7 +1,7 @@
 // The icon built into the program: every size is there, and the smallest
 // rendering still shows the coin and the arrow.
 
-#include "ui/app_icon.h"
+#include "ui/window/app_icon.h"
 
 #include <QIcon>
 #include <QImage>

@@ -32,11 +32,11 @@
 #include "fake_dialogs.h"
 #include "storage/article_store.h"
 #include "storage/repository.h"
-#include "ui/article_tab.h"
-#include "ui/article_table_model.h"
-#include "ui/channel_tab.h"
-#include "ui/main_window.h"
-#include "ui/theme.h"
+#include "ui/articles/article_tab.h"
+#include "ui/articles/article_table_model.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

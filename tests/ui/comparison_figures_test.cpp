@@ -20,11 +20,11 @@
 #include "domain/models.h"
 #include "fake_dialogs.h"
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/main_window.h"
-#include "ui/metatypes.h"
-#include "ui/target_price_box.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/common/metatypes.h"
+#include "ui/target/target_price_box.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

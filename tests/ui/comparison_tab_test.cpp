@@ -16,8 +16,8 @@
 
 #include "domain/decimal.h"
 #include "domain/models.h"
-#include "ui/comparison_tab.h"
-#include "ui/target_goal_editor.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/target/target_goal_editor.h"
 
 using namespace gewinnrechner;
 

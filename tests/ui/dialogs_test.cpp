@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/dialogs.h"
+#include "ui/common/dialogs.h"
 
 using namespace gewinnrechner;
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <string>
 
-#include "ui/display_text.h"
+#include "ui/common/display_text.h"
 
 using namespace gewinnrechner;
 

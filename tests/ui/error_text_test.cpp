@@ -16,7 +16,7 @@
 #include "storage/database_files.h"
 #include "storage/integrity_verdict.h"
 #include "storage/repository.h"
-#include "ui/error_text.h"
+#include "ui/common/error_text.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

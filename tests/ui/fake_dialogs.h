@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace gewinnrechner {
 

@@ -15,7 +15,7 @@
 
 #include "domain/decimal.h"
 #include "domain/models.h"
-#include "ui/history_panel.h"
+#include "ui/history/history_panel.h"
 
 using namespace gewinnrechner;
 

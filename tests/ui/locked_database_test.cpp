@@ -21,14 +21,14 @@
 
 #include "fake_dialogs.h"
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/target_goal_editor.h"
-#include "ui/target_price_box.h"
-#include "ui/window_geometry.h"
-#include "ui/pending_setting_writer.h"
-#include "ui/main_window.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/target/target_goal_editor.h"
+#include "ui/target/target_price_box.h"
+#include "ui/window/window_geometry.h"
+#include "ui/window/pending_setting_writer.h"
+#include "ui/window/main_window.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

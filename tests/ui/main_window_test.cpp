@@ -28,14 +28,14 @@
 
 #include "fake_dialogs.h"
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/history_panel.h"
-#include "ui/main_window.h"
-#include "ui/target_goal_editor.h"
-#include "ui/target_price_box.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/history/history_panel.h"
+#include "ui/window/main_window.h"
+#include "ui/target/target_goal_editor.h"
+#include "ui/target/target_price_box.h"
 #include "domain/formatting.h"
-#include "ui/theme.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

@@ -26,13 +26,13 @@
 #include "domain/target_price.h"
 #include "fake_dialogs.h"
 #include "storage/repository.h"
-#include "ui/channel_profit_chart.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/main_window.h"
-#include "ui/profit_chart.h"
-#include "ui/target_price_box.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_profit_chart.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/charts/profit_chart.h"
+#include "ui/target/target_price_box.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

@@ -23,10 +23,10 @@
 #include "fake_dialogs.h"
 #include "storage/integrity_verdict.h"
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/main_window.h"
-#include "ui/pending_setting_writer.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/window/pending_setting_writer.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

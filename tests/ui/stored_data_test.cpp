@@ -22,12 +22,12 @@
 #include "domain/calculator.h"
 #include "fake_dialogs.h"
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/display_text.h"
-#include "ui/history_panel.h"
-#include "ui/main_window.h"
-#include "ui/stored_data_notice.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/common/display_text.h"
+#include "ui/history/history_panel.h"
+#include "ui/window/main_window.h"
+#include "ui/window/stored_data_notice.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

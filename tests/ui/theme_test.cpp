@@ -30,7 +30,7 @@
 #include <iterator>
 #include <memory>
 
-#include "ui/theme.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/translations.h"
+#include "ui/common/translations.h"
 
 using namespace gewinnrechner;
 

@@ -29,11 +29,11 @@
 
 #include "fake_dialogs.h"
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/history_panel.h"
-#include "ui/main_window.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/history/history_panel.h"
+#include "ui/window/main_window.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

@@ -29,16 +29,16 @@
 #include <memory>
 
 #include "storage/repository.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/history_panel.h"
-#include "ui/main_window.h"
-#include "ui/preset_box.h"
-#include "ui/target_goal_editor.h"
-#include "ui/returns_box.h"
-#include "ui/target_price_box.h"
-#include "ui/theme.h"
-#include "ui/window_geometry.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/history/history_panel.h"
+#include "ui/window/main_window.h"
+#include "ui/channel/preset_box.h"
+#include "ui/target/target_goal_editor.h"
+#include "ui/channel/returns_box.h"
+#include "ui/target/target_price_box.h"
+#include "ui/common/theme.h"
+#include "ui/window/window_geometry.h"
 
 using namespace gewinnrechner;
 

@@ -22,11 +22,11 @@
 #include <memory>
 
 #include "storage/repository.h"
-#include "ui/channel_state.h"
-#include "ui/channel_tab.h"
-#include "ui/comparison_tab.h"
-#include "ui/main_window.h"
-#include "ui/theme.h"
+#include "ui/channel/channel_state.h"
+#include "ui/channel/channel_tab.h"
+#include "ui/comparison/comparison_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/common/theme.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;

@@ -1,0 +1,102 @@
+#include "ui/channel/channel_profit_chart.h"
+
+#include <QFontMetrics>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <string>
+
+#include "domain/profit_curve.h"
+#include "ui/charts/profit_chart.h"
+#include "ui/target/target_price_box.h"
+
+namespace gewinnrechner {
+
+namespace {
+
+// Small: the result rows below it stay close.
+constexpr int CHART_HEIGHT = 240;
+
+}  // namespace
+
+ChannelProfitChart::ChannelProfitChart(Channel channel, const ProfitCalculator& calculator,
+                                       const TargetPriceBox& box, QWidget* parent)
+    : QWidget(parent), _channel(channel), _box(box) {
+    toggle_button = new QToolButton(this);
+    toggle_button->setText(ProfitChart::TITLE);
+    toggle_button->setCheckable(true);
+    toggle_button->setAutoRaise(true);
+    toggle_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // As small as the captions of the cards above: folded, the panel takes
+    // hardly more room than a result row.
+    QFont caption = toggle_button->font();
+    caption.setBold(true);
+    caption.setPixelSize(11);
+    toggle_button->setFont(caption);
+    toggle_button->setIconSize(QSize(8, 8));
+    toggle_button->setFixedHeight(QFontMetrics(caption).height() + 4);
+
+    chart = new ProfitChart(calculator, QString::fromUtf8(enum_text(channel).data(),
+                                                          static_cast<qsizetype>(enum_text(channel).size())),
+                            false, this);
+    chart->setFixedHeight(CHART_HEIGHT);
+    chart->setMinimumWidth(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(toggle_button, 0, Qt::AlignLeft);
+    layout->addWidget(chart);
+
+    // Folded until the user opens it: the tab first shows its figures.
+    _show_collapsed(true);
+    connect(toggle_button, &QToolButton::toggled, this, [this](bool checked) {
+        _show_collapsed(!checked);
+        emit collapsed_changed(!checked);
+    });
+    connect(&box, &TargetPriceBox::goal_changed, this, [this] { _update_chart(); });
+}
+
+void ChannelProfitChart::set_input(const CalculationInput& input) {
+    _input.reset();
+    _input.emplace(input);
+    _update_chart();
+}
+
+void ChannelProfitChart::clear_input() {
+    if (!_input) return;
+    _input.reset();
+    _update_chart();
+}
+
+void ChannelProfitChart::set_collapsed(bool collapsed) {
+    const QSignalBlocker blocker(toggle_button);
+    _show_collapsed(collapsed);
+}
+
+void ChannelProfitChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _update_chart();
+}
+
+bool ChannelProfitChart::is_collapsed() const { return !toggle_button->isChecked(); }
+
+void ChannelProfitChart::_show_collapsed(bool collapsed) {
+    toggle_button->setChecked(!collapsed);
+    toggle_button->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
+    chart->setVisible(!collapsed);
+    // Marks of a goal restored while folded are taken when unfolding.
+    if (!collapsed) _update_chart();
+}
+
+void ChannelProfitChart::_update_chart() {
+    if (!_input) {
+        chart->set_lines({});
+        return;
+    }
+    chart->set_lines({ProfitChartLine{
+        _channel, *_input,
+        curve_marker_prices(*_input, _box.break_even_result(), _box.target_result())}});
+}
+
+}  // namespace gewinnrechner

@@ -1,0 +1,966 @@
+#include "ui/channel/channel_tab.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSizePolicy>
+#include <QStringList>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "domain/cost_parts.h"
+#include "domain/formatting.h"
+#include "domain/preset_values.h"
+#include "ui/common/amount_spin_box.h"
+#include "ui/channel/channel_state.h"
+#include "ui/channel/choice_tips.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/display_text.h"
+#include "ui/channel/channel_rows.h"
+#include "ui/channel/form_values.h"
+#include "ui/channel/form_widgets.h"
+#include "ui/channel/load_undo.h"
+#include "ui/channel/returns_box.h"
+#include "ui/common/wheel_guard.h"
+#include "ui/channel/form_column.h"
+#include "ui/channel/preset_box.h"
+#include "ui/channel/tab_columns.h"
+#include "ui/common/tab_layout.h"
+#include "ui/channel/channel_profit_chart.h"
+#include "ui/target/target_price_box.h"
+
+namespace gewinnrechner {
+
+const QString CalculationTab::START_HINT = calculation_start_hint();
+const QString CalculationTab::SUCCESS_MESSAGE =
+    QStringLiteral("Berechnung ist aktuell und kann gespeichert werden.");
+const QString CalculationTab::PRESET_PLACEHOLDER = QStringLiteral("- Preset wählen -");
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculator,
+                               const Decimal& default_vat_rate, QWidget* parent)
+    : QWidget(parent),
+      _channel(channel),
+      _calculator(calculator),
+      _is_shop(channel == Channel::SHOP),
+      _is_ebay(channel == Channel::EBAY),
+      _is_amazon(channel == Channel::AMAZON) {
+    qRegisterMetaType<Channel>();
+    qRegisterMetaType<Decimal>();
+    qRegisterMetaType<CalculationInput>();
+    qRegisterMetaType<CalculationResult>();
+    qRegisterMetaType<std::optional<CalculationResult>>();
+    qRegisterMetaType<Preset>();
+    qRegisterMetaType<SavedCalculation>();
+
+    _create_widgets(default_vat_rate);
+    _create_result_labels();
+    _build_ui();
+    _connect_signals();
+    _recalculate();
+    load_undo = new LoadUndo(
+        this, validation_label, [this](const CalculationInput& input) { _restore_input_with_tax(input); },
+        [this](const std::string& key) {
+            for (const RowEntry& row : EBAY_ADVANCED_ROWS) {
+                if (key == row.key) return QString::fromUtf8(row.caption);
+            }
+            const auto row = input_rows.find(key);
+            return row != input_rows.end() ? row->second.first->text() : QString();
+        });
+    // Any later change of the inputs ends the offer.
+    connect(this, &CalculationTab::calculation_updated, load_undo, &LoadUndo::drop);
+}
+
+CalculationTab::~CalculationTab() = default;
+
+Channel CalculationTab::channel() const { return _channel; }
+
+void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
+    sales_gross_input = make_money_spin_box(this);
+    purchase_input = make_money_spin_box(this);
+    shipping_charge_input = make_money_spin_box(this);
+    shipping_input = make_money_spin_box(this);
+    vat_input = make_percent_spin_box(this, VAT_MAXIMUM);
+    set_spin_value(vat_input, default_vat_rate);
+    platform_percent_input =
+        make_percent_spin_box(this, PERCENT_MAXIMUM, _is_ebay ? 12.00 : _is_amazon ? 15.00 : 0.00);
+    platform_fixed_input = make_money_spin_box(this, _is_ebay ? 0.45 : 0.00);
+    paypal_percent_input = make_percent_spin_box(this, PERCENT_MAXIMUM, _is_shop ? 2.99 : 0.00);
+    paypal_fixed_input = make_money_spin_box(this, _is_shop ? 0.39 : 0.00);
+    if (_is_shop) {
+        paypal_percent_input->setToolTip(
+            QStringLiteral("Standard für normale Inlandszahlung im Shop: 2,99 % vom Zahlbetrag."));
+        paypal_fixed_input->setToolTip(
+            QStringLiteral("Standard für normale Inlandszahlung im Shop: 0,39 € je Transaktion."));
+    }
+    ad_percent_input = make_percent_spin_box(this, PERCENT_MAXIMUM);
+    ad_fixed_input = make_money_spin_box(this);
+    amazon_fba_fulfillment_input = make_money_spin_box(this);
+    amazon_fba_storage_input = make_money_spin_box(this);
+    amazon_fba_additional_input = make_money_spin_box(this);
+    amazon_preparation_input = make_money_spin_box(this);
+
+    _numeric_widgets = {
+        sales_gross_input,          purchase_input,           shipping_charge_input,
+        shipping_input,             vat_input,                paypal_percent_input,
+        paypal_fixed_input,         platform_percent_input,   platform_fixed_input,
+        ad_percent_input,           ad_fixed_input,           amazon_fba_fulfillment_input,
+        amazon_fba_storage_input,   amazon_fba_additional_input, amazon_preparation_input,
+    };
+
+    product_name_input = new QLineEdit(this);
+    product_name_input->setPlaceholderText(QStringLiteral("Optionaler Produktname"));
+    note_input = new QLineEdit(this);
+    note_input->setPlaceholderText(QStringLiteral("Optionale Notiz"));
+
+    ebay_profit_mode_combo = make_choice(this, EBAY_PROFIT_MODE_LABELS);
+    amazon_fulfillment_mode_combo = make_choice(this, AMAZON_FULFILLMENT_MODE_LABELS);
+    amazon_fee_basis_mode_combo = make_choice(this, AMAZON_FEE_BASIS_MODE_LABELS);
+    amazon_profit_mode_combo = make_choice(this, AMAZON_PROFIT_MODE_LABELS);
+    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) add_profit_mode_tips(combo);
+    add_fee_basis_tips(amazon_fee_basis_mode_combo);
+
+    ebay_advanced_input_button =
+        make_button(this, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
+    ebay_advanced_input_button->setCheckable(true);
+    ebay_details_button =
+        make_button(this, QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
+    ebay_details_button->setCheckable(true);
+
+    preset_combo = new QComboBox(this);
+    preset_name_input = new QLineEdit(this);
+    preset_name_input->setPlaceholderText(QStringLiteral("Neuer oder bestehender Presetname"));
+    load_preset_button = make_button(this, QStringLiteral("Preset laden"), "secondary");
+    save_preset_button = make_button(this, QStringLiteral("Preset speichern"), "secondary");
+    delete_preset_button = make_button(this, QStringLiteral("Preset löschen"), "danger");
+    default_vat_button =
+        make_button(this, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
+    save_button = make_button(this, QStringLiteral("Berechnung speichern"), nullptr);
+    save_button->setEnabled(false);
+
+    // The wheel scrolls the column; it never changes an amount (the spin
+    // boxes pass it on themselves) or a choice.
+    for (QWidget* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
+                           amazon_fee_basis_mode_combo, amazon_profit_mode_combo, preset_combo}) {
+        pass_wheel_to_parent(combo);
+    }
+
+    channel_hint = new QLabel(channel_hint_text(_channel), this);
+    channel_hint->setObjectName(QStringLiteral("sectionHint"));
+    channel_hint->setWordWrap(true);
+    amazon_mode_hint = new QLabel(this);
+    amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
+    amazon_mode_hint->setWordWrap(true);
+    validation_label = new QLabel(this);
+    validation_label->setObjectName(QStringLiteral("messageLabel"));
+    validation_label->setWordWrap(true);
+    target_price_box = new TargetPriceBox(_calculator, this);
+    returns_box = new ReturnsBox(this);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, this);
+}
+
+void CalculationTab::_create_result_labels() {
+    for (const char* key : RESULT_KEYS) {
+        auto* label = new QLabel(QStringLiteral("-"), this);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Amounts line up on their last digit.
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        result_labels.emplace(key, label);
+    }
+    for (const char* key : SUMMARY_KEYS) {
+        auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), this);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setObjectName(QStringLiteral("summaryValue"));
+        summary_labels.emplace(key, label);
+    }
+    expected_profit_summary = new QLabel(this);
+    expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
+    expected_profit_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,
+                              const QString& caption, QWidget* field) {
+    QLabel* label = make_row_caption(caption, field);
+    layout->addRow(label, field);
+    store[key] = {label, field};
+}
+
+void CalculationTab::_set_row_visibility(RowStore& store, const std::string& key, bool visible) {
+    const auto row = store.find(key);
+    if (row == store.end()) return;
+    row->second.first->setVisible(visible);
+    row->second.second->setVisible(visible);
+}
+
+void CalculationTab::_build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+
+    form_scroll_area = make_column_scroll_area(
+        this, [this](QWidget* column) { _build_form_column(column); });
+    result_scroll_area = make_column_scroll_area(
+        this, [this](QWidget* column) { _build_result_column(column); });
+    layout->addLayout(new TabColumnsLayout(form_scroll_area, result_scroll_area, 16), 1);
+    // Outside the scrolled columns: the save button and every message of the
+    // tab stay in view at any scroll position and window height.
+    action_bar = build_action_bar(default_vat_button, validation_label, save_button);
+    layout->addWidget(action_bar);
+
+    _set_tab_order();
+
+    // Whatever this channel did not place is still a direct child of the tab:
+    // it keeps its value but is never shown.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != form_scroll_area && child != result_scroll_area && child != action_bar) {
+            child->hide();
+        }
+    }
+}
+
+// The widgets are created in one fixed order for every channel; the Tab key
+// follows the order in which this channel shows them instead: the form, the
+// results, the bar below both, and from there on to the history.
+void CalculationTab::_set_tab_order() {
+    std::vector<QWidget*> order;
+    std::vector<QWidget*> presets;
+    if (!_is_shop) {
+        presets = {preset_group->toggle_button, preset_combo, load_preset_button,
+                   delete_preset_button, preset_name_input, save_preset_button};
+    }
+    if (!form_panel->is_split()) order = presets;
+    for (int row = 0; row < input_form->rowCount(); ++row) {
+        if (QLayoutItem* item = input_form->itemAt(row, QFormLayout::FieldRole)) {
+            if (item->widget() != nullptr) order.push_back(item->widget());
+        }
+    }
+    if (form_panel->is_split()) order.insert(order.end(), presets.begin(), presets.end());
+    order.insert(order.end(),
+                 {returns_box->rate_input, returns_box->unsellable_input, returns_box->cost_input});
+    if (_is_ebay) {
+        order.insert(order.end(),
+                     {ebay_advanced_input_button, shipping_charge_input, ebay_profit_mode_combo});
+    }
+    const TargetGoalEditor* goal = target_price_box->goal_editor;
+    order.insert(order.end(), {goal->kind_combo, goal->value_input, goal->ending_combo,
+                               target_price_box->apply_button});
+    if (_is_ebay) order.push_back(ebay_details_button);
+    order.insert(order.end(), {profit_chart->toggle_button, default_vat_button, save_button});
+    QWidget* previous = _tab_order_anchor;
+    for (QWidget* widget : order) {
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void CalculationTab::anchor_tab_order(QWidget* before) {
+    _tab_order_anchor = before;
+    _set_tab_order();
+}
+
+void CalculationTab::_build_form_column(QWidget* column) {
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    form_panel = new FormColumnPanel;
+    layout->addWidget(form_panel);
+    FormColumnPanel* panel = form_panel;
+    // Beside the inputs, the presets stand to their right: Tab follows.
+    panel->on_arranged = [this] { _set_tab_order(); };
+
+    if (!_is_shop) {
+        preset_group = new PresetBox({preset_combo, preset_name_input, load_preset_button,
+                                      save_preset_button, delete_preset_button});
+        panel->add_heading(preset_group);
+    }
+
+    input_group = new QGroupBox(QStringLiteral("Eingaben"));
+    input_form = new QFormLayout(input_group);
+    input_form->setContentsMargins(14, 16, 14, 12);
+    input_form->setVerticalSpacing(6);
+    input_form->setHorizontalSpacing(18);
+    input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The widget that edits each input field, whichever channel places it.
+    const std::map<std::string_view, QWidget*> field_of{
+        {"sales_gross", sales_gross_input},
+        {"purchase_net", purchase_input},
+        {"shipping_charge_gross", shipping_charge_input},
+        {"shipping_cost", shipping_input},
+        {"vat_rate_percent", vat_input},
+        {"paypal_percent_fee", paypal_percent_input},
+        {"paypal_fixed_fee", paypal_fixed_input},
+        {"platform_percent_fee", platform_percent_input},
+        {"platform_fixed_fee", platform_fixed_input},
+        {"ad_percent_fee", ad_percent_input},
+        {"ad_fixed_cost", ad_fixed_input},
+        {"amazon_fba_fulfillment_fee_net", amazon_fba_fulfillment_input},
+        {"amazon_fba_storage_cost_net", amazon_fba_storage_input},
+        {"amazon_fba_additional_cost_net", amazon_fba_additional_input},
+        {"amazon_preparation_cost_net", amazon_preparation_input},
+        {"ebay_profit_mode", ebay_profit_mode_combo},
+        {"amazon_fulfillment_mode", amazon_fulfillment_mode_combo},
+        {"amazon_fee_basis_mode", amazon_fee_basis_mode_combo},
+        {"amazon_profit_mode", amazon_profit_mode_combo},
+        {"product_name", product_name_input},
+        {"note", note_input},
+    };
+    for (const RowEntry& row : input_row_entries(_channel)) {
+        _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
+                 field_of.at(row.key));
+    }
+    for (const RowEntry& row : CLOSING_INPUT_ROWS) {
+        _add_row(input_form, input_rows, row.key, QString::fromUtf8(row.caption),
+                 field_of.at(row.key));
+    }
+    panel->add_leading(input_group);
+    panel->add_trailing(returns_box);
+    // Whichever rows show, the fields of every box start at one place.
+    auto* captions = new CaptionColumn(this);
+    captions->add_form(input_form);
+    captions->add_form(returns_box->form);
+    for (const auto& [key, row] : input_rows) captions->add_texts({small_business_caption(row.first->text())});
+
+    if (_is_ebay) {
+        panel->add_trailing(ebay_advanced_input_button);
+        ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
+        auto* advanced_form = new QFormLayout(ebay_advanced_group);
+        advanced_form->setSpacing(6);
+        // Same frame and caption column as "Eingaben" above, so the fields line up.
+        advanced_form->setContentsMargins(14, 16, 14, 12);
+        advanced_form->setHorizontalSpacing(18);
+        advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        for (const RowEntry& row : EBAY_ADVANCED_ROWS) {
+            QWidget* field = field_of.at(row.key);
+            advanced_form->addRow(make_row_caption(QString::fromUtf8(row.caption), field), field);
+        }
+        captions->add_form(advanced_form);
+        ebay_advanced_group->hide();
+        panel->add_trailing(ebay_advanced_group);
+    }
+
+    // The explanations follow the form, so the fields start at the top.
+    if (_is_amazon) panel->add_trailing(amazon_mode_hint);
+    panel->add_trailing(channel_hint);
+}
+
+void CalculationTab::_build_result_column(QWidget* column) {
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(_build_result_group());
+    if (_is_ebay) {
+        layout->addWidget(ebay_details_button);
+        layout->addWidget(_build_ebay_details_group());
+    }
+    layout->addStretch();
+}
+
+QGroupBox* CalculationTab::_build_result_group() {
+    result_group = new QGroupBox(QStringLiteral("Ergebnis"));
+    result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    auto* layout = new QVBoxLayout(result_group);
+    layout->setContentsMargins(14, 12, 14, 8);
+    layout->setSpacing(8);
+    layout->addWidget(_build_summary_panel());
+    layout->addWidget(target_price_box);
+
+    auto* details = new QWidget;
+    result_form = new QFormLayout(details);
+    result_form->setContentsMargins(0, 0, 0, 0);
+    // Close rows: the shop's nineteen results with returns fit a full-HD
+    // window unscrolled below the cards and the "Zielpreis" box.
+    result_form->setVerticalSpacing(2);
+    result_form->setHorizontalSpacing(18);
+    result_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (const RowEntry& row : result_row_entries(_channel)) {
+        _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
+                 result_labels.at(row.key));
+    }
+    for (const RowEntry& row : CLOSING_RESULT_ROWS) {
+        _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
+                 result_labels.at(row.key));
+    }
+    // Marked before anything polishes them: their first look is their own.
+    mark_cost_rows(result_rows, current_calculation_input());
+    layout->addWidget(details);
+    layout->addWidget(profit_chart);
+    return result_group;
+}
+
+QWidget* CalculationTab::_build_summary_panel() {
+    auto* panel = new SummaryCardPanel;
+    for (const char* key : SUMMARY_KEYS) {
+        auto* caption = new QLabel(summary_caption(_channel, key));
+        summary_captions.emplace(key, caption);
+        QFrame* card = make_summary_card(caption, summary_labels.at(key));
+        if (std::string_view(key) == "profit_eur") {
+            // The expected profit beside the plain one, on the caption's line,
+            // so that the card keeps its height and width.
+            auto* card_layout = static_cast<QVBoxLayout*>(card->layout());
+            card_layout->removeWidget(caption);
+            auto* line = new QHBoxLayout;
+            line->setSpacing(8);
+            line->addWidget(caption);
+            line->addStretch(1);
+            line->addWidget(expected_profit_summary);
+            card_layout->insertLayout(0, line);
+        }
+        panel->add_card(card);
+    }
+    return panel;
+}
+
+QGroupBox* CalculationTab::_build_ebay_details_group() {
+    ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"));
+    auto* form = new QFormLayout(ebay_details_group);
+    form->setSpacing(4);
+    // Same frame and column spacing as the "Ergebnis" box above.
+    form->setContentsMargins(14, 18, 14, 14);
+    form->setHorizontalSpacing(18);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (const RowEntry& row : EBAY_DETAIL_ROWS) {
+        form->addRow(QString::fromUtf8(row.caption), result_labels.at(row.key));
+    }
+    ebay_details_group->hide();
+    return ebay_details_group;
+}
+
+void CalculationTab::_connect_signals() {
+    for (QDoubleSpinBox* spin_box : _numeric_widgets) {
+        connect(spin_box, &QDoubleSpinBox::valueChanged, this, [this] { _recalculate(); });
+    }
+    connect(returns_box, &ReturnsBox::values_changed, this, [this] { _recalculate(); });
+    connect(product_name_input, &QLineEdit::textChanged, this, [this] { _recalculate(); });
+    connect(note_input, &QLineEdit::textChanged, this, [this] { _recalculate(); });
+    connect(save_button, &QPushButton::clicked, this, [this] { _emit_save_requested(); });
+    connect(default_vat_button, &QPushButton::clicked, this, [this] { _handle_default_vat(); });
+    connect(ebay_profit_mode_combo, &QComboBox::currentIndexChanged, this,
+            [this] { _recalculate(); });
+    connect(ebay_advanced_input_button, &QPushButton::toggled, this, [this](bool checked) {
+        if (ebay_advanced_group != nullptr) ebay_advanced_group->setVisible(checked);
+        _update_ebay_section_state();
+    });
+    connect(ebay_details_button, &QPushButton::toggled, this, [this](bool checked) {
+        if (ebay_details_group != nullptr) ebay_details_group->setVisible(checked);
+        _update_ebay_section_state();
+    });
+    connect(amazon_fulfillment_mode_combo, &QComboBox::currentIndexChanged, this, [this] {
+        _update_amazon_controls();
+        _recalculate();
+    });
+    connect(amazon_fee_basis_mode_combo, &QComboBox::currentIndexChanged, this,
+            [this] { _recalculate(); });
+    connect(amazon_profit_mode_combo, &QComboBox::currentIndexChanged, this,
+            [this] { _recalculate(); });
+    if (!_is_shop) {
+        connect(save_preset_button, &QPushButton::clicked, this, [this] { _handle_save_preset(); });
+        connect(load_preset_button, &QPushButton::clicked, this, [this] { _handle_load_preset(); });
+        connect(delete_preset_button, &QPushButton::clicked, this,
+                [this] { _handle_delete_preset(); });
+        connect(preset_combo, &QComboBox::currentTextChanged, this,
+                [this](const QString& text) { _handle_preset_selection_changed(text); });
+    }
+    connect(target_price_box, &TargetPriceBox::price_accepted, this,
+            [this](const Decimal& price) { set_spin_value(sales_gross_input, price); });
+    connect(target_price_box, &TargetPriceBox::goal_changed, this,
+            [this](const TargetGoal& goal) { emit target_goal_changed(_channel, goal); });
+    _update_amazon_controls();
+    _update_ebay_section_state();
+    _update_tax_controls();
+}
+
+// ---------------------------------------------------------------------------
+// Channel controls
+
+void CalculationTab::_update_amazon_controls() {
+    if (!_is_amazon) return;
+    const bool fba = _selected_amazon_fulfillment_mode() == AmazonFulfillmentMode::FBA;
+    amazon_mode_hint->setText(
+        fba ? QStringLiteral("FBA aktiv: Amazon übernimmt Lager und Versand. Die relevanten "
+                             "FBA-Kostenfelder sind eingeblendet.")
+            : QStringLiteral("FBM aktiv: Du versendest selbst. Relevant sind hier vor allem "
+                             "Versandkosten Verkäufer netto und die Amazon-Gebühren."));
+    for (RowStore* store : {&input_rows, &result_rows}) {
+        _set_row_visibility(*store, "shipping_cost", !fba);
+        _set_row_visibility(*store, "amazon_fba_fulfillment_fee_net", fba);
+        _set_row_visibility(*store, "amazon_fba_storage_cost_net", fba);
+        _set_row_visibility(*store, "amazon_fba_additional_cost_net", fba);
+        _set_row_visibility(*store, "amazon_preparation_cost_net", fba);
+    }
+    _set_row_visibility(result_rows, "amazon_fba_cost_total", fba);
+    _set_row_visibility(result_rows, "amazon_fba_vat",
+                        fba && tax_status() == TaxStatus::SMALL_BUSINESS);
+}
+
+void CalculationTab::_update_ebay_section_state() {
+    if (!_is_ebay) return;
+    ebay_advanced_input_button->setText(ebay_advanced_input_button->isChecked()
+                                            ? QStringLiteral("Erweiterte Angaben ausblenden")
+                                            : QStringLiteral("Erweiterte Angaben anzeigen"));
+    ebay_details_button->setText(ebay_details_button->isChecked()
+                                     ? QStringLiteral("Details zur eBay-Gebühr ausblenden")
+                                     : QStringLiteral("Details zur eBay-Gebühr anzeigen"));
+}
+
+ProfitMode CalculationTab::_selected_ebay_profit_mode() const {
+    return selected_choice(ebay_profit_mode_combo, ProfitMode::NET_BUSINESS);
+}
+
+AmazonFulfillmentMode CalculationTab::_selected_amazon_fulfillment_mode() const {
+    return selected_choice(amazon_fulfillment_mode_combo, AmazonFulfillmentMode::FBM);
+}
+
+AmazonFeeBasisMode CalculationTab::_selected_amazon_fee_basis_mode() const {
+    return selected_choice(amazon_fee_basis_mode_combo, AmazonFeeBasisMode::GROSS_TRANSACTION);
+}
+
+ProfitMode CalculationTab::_selected_amazon_profit_mode() const {
+    return selected_choice(amazon_profit_mode_combo, ProfitMode::NET_BUSINESS);
+}
+
+// ---------------------------------------------------------------------------
+// Live calculation
+
+CalculationInput CalculationTab::current_calculation_input() const {
+    const Decimal& zero = zero_two_places();
+    auto amount = [](const QDoubleSpinBox* spin_box) { return decimal_from_spin_box(spin_box); };
+    const ReturnValues returns = returns_box->values();
+    return CalculationInput{
+        .channel = _channel,
+        .purchase_net = amount(purchase_input),
+        .shipping_cost = amount(shipping_input),
+        .sales_gross = amount(sales_gross_input),
+        .vat_rate_percent = amount(vat_input),
+        .shipping_charge_gross = amount(shipping_charge_input),
+        .paypal_percent_fee = _is_shop ? amount(paypal_percent_input) : zero,
+        .paypal_fixed_fee = _is_shop ? amount(paypal_fixed_input) : zero,
+        .platform_percent_fee = _is_shop ? zero : amount(platform_percent_input),
+        .platform_fixed_fee = _is_shop ? zero : amount(platform_fixed_input),
+        .ad_percent_fee = _is_shop ? zero : amount(ad_percent_input),
+        .ad_fixed_cost = _is_shop ? zero : amount(ad_fixed_input),
+        .amazon_tariff = AmazonTariff::INDIVIDUAL,
+        .amazon_category = AmazonCategory::PET_SUPPLIES,
+        .ebay_profit_mode = _selected_ebay_profit_mode(),
+        .amazon_profit_mode = _is_amazon ? _selected_amazon_profit_mode() : ProfitMode::NET_BUSINESS,
+        .amazon_fulfillment_mode =
+            _is_amazon ? _selected_amazon_fulfillment_mode() : AmazonFulfillmentMode::FBM,
+        .amazon_fee_basis_mode = _is_amazon ? _selected_amazon_fee_basis_mode()
+                                            : AmazonFeeBasisMode::GROSS_TRANSACTION,
+        .amazon_fba_fulfillment_fee_net = _is_amazon ? amount(amazon_fba_fulfillment_input) : zero,
+        .amazon_fba_storage_cost_net = _is_amazon ? amount(amazon_fba_storage_input) : zero,
+        .amazon_fba_additional_cost_net = _is_amazon ? amount(amazon_fba_additional_input) : zero,
+        .amazon_preparation_cost_net = _is_amazon ? amount(amazon_preparation_input) : zero,
+        .product_name = product_name_input->text().trimmed().toStdString(),
+        .note = note_input->text().trimmed().toStdString(),
+        .tax_status = tax_status(),
+        .fee_vat_rate_percent = fee_vat_rate(),
+        .return_rate_percent = returns.rate_percent,
+        .unsellable_return_percent = returns.unsellable_percent,
+        .return_cost = returns.cost,
+    };
+}
+
+void CalculationTab::_recalculate() {
+    // Local copies travel in the signal, so a receiver that makes the tab
+    // recalculate again cannot pull the values from under the emission.
+    const CalculationInput input = current_calculation_input();
+    _current_input.reset();
+    _current_input.emplace(input);
+    // The rows of the returns show while a return rate is entered; without
+    // one the expected figures are the plain ones.
+    for (const char* key : {"return_loss", "expected_profit_eur", "expected_margin"}) {
+        _set_row_visibility(result_rows, key, !input.return_rate_percent.is_zero());
+    }
+    // Before any amount of the article is entered the tab shows no figures,
+    // as the comparison does; then the prices need no sales price.
+    const bool shown = shows_figures(input);
+    if (shown) {
+        target_price_box->set_input(input);
+        profit_chart->set_input(input);
+    } else {
+        target_price_box->clear_input();
+        profit_chart->clear_input();
+    }
+    // The rows that add up to "Gesamtkosten" stand out; eBay's fee names its
+    // VAT where that counts.
+    mark_cost_rows(result_rows, input);
+    if (_is_ebay) {
+        summary_captions.at("platform_total")->setText(ebay_fee_caption(fee_vat_is_cost(input), true));
+    }
+
+    const CalculationOutcome outcome = calculate_outcome(_calculator, input);
+    _current_result.reset();
+    if (!outcome.result) {
+        _reset_result_labels();
+        if (shown) show_entered_amounts(result_labels, input);
+        _calculation_message = outcome.errors.isEmpty() ? outcome.message : outcome.errors.join(QStringLiteral(" | "));
+        _calculation_message_state = outcome.errors.isEmpty() ? "hint" : "error";
+        _set_message(_calculation_message, _calculation_message_state);
+        save_button->setEnabled(false);
+        emit calculation_updated(_channel, input, std::nullopt, outcome.message);
+        return;
+    }
+
+    _current_result.emplace(*outcome.result);
+    _render_result(input, *outcome.result);
+    _calculation_message = SUCCESS_MESSAGE;
+    _calculation_message_state = "success";
+    _set_message(_calculation_message, _calculation_message_state);
+    save_button->setEnabled(true);
+    emit calculation_updated(_channel, input, outcome.result, QString());
+}
+
+void CalculationTab::_render_result(const CalculationInput& input, const CalculationResult& result) {
+    auto set = [this](const char* key, const QString& text) { result_labels.at(key)->setText(text); };
+    const Decimal& variable_rate = _is_shop ? input.paypal_percent_fee : input.platform_percent_fee;
+    // The costs as they enter "Gesamtkosten": eBay's fee row shows the fee
+    // with its VAT where that counts.
+    const CostParts parts = cost_parts(input, result);
+
+    show_entered_amounts(result_labels, input);
+    set("sales_gross_total", money_text(result.sales_gross_total));
+    set("sales_net", money_text(result.sales_net));
+    set("goods_net", money_text(result.goods_net));
+    set("shipping_charge_net", money_text(result.shipping_charge_net));
+    set("shipping_surplus_net", money_text(result.shipping_surplus_net));
+    set("platform_variable", fee_text(result.platform_percent_fee_value, variable_rate));
+    set("platform_fixed", money_text(result.platform_fixed_fee_value));
+    set("platform_total", money_text(_is_ebay ? parts.fee : result.platform_total_fee));
+    set("amazon_fba_cost_total", money_text(parts.fba));
+    set("ebay_fee_vat", money_text(result.ebay_fee_vat));
+    set("ebay_fee_gross", money_text(result.ebay_fee_gross));
+    set("ebay_payout_after_fees", money_text(result.ebay_payout_after_fees));
+    set("ebay_fee_net_detail", money_text(result.platform_total_fee));
+    set("ebay_profit_mode_value", qs(EBAY_PROFIT_MODE_LABELS.label(input.ebay_profit_mode)));
+    set("amazon_fee_basis", money_text(result.amazon_fee_basis));
+    set("amazon_fee_vat", money_text(result.amazon_fee_vat));
+    set("amazon_fee_gross", money_text(result.amazon_fee_gross));
+    set("ad_variable", fee_text(result.ad_percent_fee_value, input.ad_percent_fee));
+    set("ad_total", money_text(result.ad_total_cost));
+    set("total_cost", money_text(result.total_cost));
+    set("profit_eur", money_text(result.profit_eur));
+    set("profit_margin", percent_text(result.profit_margin_percent));
+    set("markup", percent_text(result.markup_on_total_cost_percent));
+    set("ad_vat", money_text(result.ad_vat));
+    set("amazon_fba_vat", money_text(result.amazon_fba_vat));
+    set("return_loss", money_text(result.return_loss));
+    set("expected_profit_eur", money_text(result.expected_profit_eur));
+    set("expected_margin", percent_text(result.expected_margin_percent));
+    expected_profit_summary->setText(
+        input.return_rate_percent.is_zero()
+            ? QString()
+            : QStringLiteral("Erwartet: %1").arg(money_text(result.expected_profit_eur)));
+    expected_profit_summary->setVisible(!input.return_rate_percent.is_zero());
+
+    // Each card shows the same value as the result row of its key.
+    for (const char* key : SUMMARY_KEYS) {
+        summary_labels.at(key)->setText(result_labels.at(key)->text());
+    }
+
+    // A profit of exactly zero (also a zero with a minus sign) counts as positive.
+    const bool positive = !(result.profit_eur < Decimal(0));
+    // The window's style sheet colours them for its look, by their tone.
+    const QString tone = positive ? QStringLiteral("positive") : QStringLiteral("negative");
+    for (const char* key : {"profit_eur", "profit_margin", "markup"}) {
+        set_style_hook_property(result_labels.at(key), "tone", tone);
+    }
+    const QString expected_tone = result.expected_profit_eur < Decimal(0)
+                                      ? QStringLiteral("negative")
+                                      : QStringLiteral("positive");
+    for (const char* key : {"expected_profit_eur", "expected_margin"}) {
+        set_style_hook_property(result_labels.at(key), "tone", expected_tone);
+    }
+
+    // The window's style sheet picks the summary values by object name; each
+    // changed name is re-polished at once.
+    const QString signed_name =
+        positive ? QStringLiteral("summaryValuePositive") : QStringLiteral("summaryValueNegative");
+    set_style_hook_name(summary_labels.at("profit_eur"), signed_name);
+    set_style_hook_name(summary_labels.at("profit_margin"), signed_name);
+    for (const char* key : {"sales_net", "platform_total", "total_cost"}) {
+        set_style_hook_name(summary_labels.at(key), QStringLiteral("summaryValue"));
+    }
+
+    _update_amazon_controls();
+}
+
+void CalculationTab::_reset_result_labels() {
+    for (const auto& [key, label] : result_labels) {
+        label->setText(QStringLiteral("-"));
+        set_style_hook_property(label, "tone", QString());
+    }
+    for (const auto& [key, label] : summary_labels) {
+        label->setText(QStringLiteral("-"));
+        set_style_hook_name(label, QStringLiteral("summaryValue"));
+    }
+    expected_profit_summary->clear();
+    expected_profit_summary->hide();
+}
+
+void CalculationTab::_emit_save_requested() {
+    if (!_current_input || !_current_result) return;
+    const CalculationInput input = *_current_input;
+    const CalculationResult result = *_current_result;
+    emit save_requested(input, result);
+}
+
+void CalculationTab::_set_message(const QString& text, const char* state) {
+    validation_label->setText(text);
+    set_style_hook_state(validation_label, QString::fromLatin1(state));
+}
+
+void CalculationTab::report_request_failed(const QString& text) {
+    load_undo->drop();
+    _show_error(text);
+}
+
+void CalculationTab::report_request_done() {
+    if (validation_label->property("state").toString() != QStringLiteral("error")) return;
+    _set_message(_calculation_message, _calculation_message_state);
+}
+
+void CalculationTab::_show_error(const QString& text) { _set_message(text, "error"); }
+
+// ---------------------------------------------------------------------------
+// Presets, default VAT and restored inputs
+
+void CalculationTab::refresh_presets(const std::vector<Preset>& presets) {
+    const std::optional<Preset> previous = _selected_preset();
+    {
+        const QSignalBlocker blocker(preset_combo);
+        preset_combo->clear();
+        preset_combo->addItem(PRESET_PLACEHOLDER);
+        for (const Preset& preset : presets) {
+            preset_combo->addItem(display_text(preset.name), QVariant::fromValue(preset));
+        }
+        const int index = previous ? _preset_index(QString::fromStdString(previous->name)) : -1;
+        preset_combo->setCurrentIndex(index >= 0 ? index : 0);
+    }
+    load_preset_button->setEnabled(!presets.empty());
+    delete_preset_button->setEnabled(!presets.empty());
+    if (preset_group != nullptr) preset_group->set_preset_count(static_cast<int>(presets.size()));
+}
+
+int CalculationTab::_preset_index(const QString& name) const {
+    const std::string wanted = name.toStdString();
+    for (int index = 1; index < preset_combo->count(); ++index) {
+        const QVariant data = preset_combo->itemData(index);
+        if (data.metaType() == QMetaType::fromType<Preset>() &&
+            static_cast<const Preset*>(data.constData())->name == wanted) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void CalculationTab::select_preset_by_name(const QString& name) {
+    const int index = _preset_index(name);
+    if (index < 0) return;
+    preset_combo->setCurrentIndex(index);
+    preset_name_input->setText(name);
+}
+
+std::optional<Preset> CalculationTab::_selected_preset() const {
+    const QVariant data = preset_combo->currentData();
+    if (data.metaType() != QMetaType::fromType<Preset>()) return std::nullopt;
+    return *static_cast<const Preset*>(data.constData());
+}
+
+void CalculationTab::_handle_preset_selection_changed(const QString& text) {
+    if (text.isEmpty() || text.startsWith(QStringLiteral("- "))) return;
+    // The full name, not the shortened one the combo shows.
+    if (const std::optional<Preset> preset = _selected_preset()) {
+        preset_name_input->setText(QString::fromStdString(preset->name));
+    }
+}
+
+void CalculationTab::_handle_load_preset() {
+    const std::optional<Preset> preset = _selected_preset();
+    if (!preset) {
+        _show_error(QStringLiteral("Bitte ein vorhandenes Preset auswählen."));
+        return;
+    }
+    _load_with_undo(QStringLiteral("Preset '%1'").arg(display_text(preset->name)),
+                    [&] { _apply_preset_values(*preset); });
+}
+
+void CalculationTab::_load_with_undo(const QString& what, const std::function<void()>& load) {
+    const CalculationInput before = current_calculation_input();
+    const std::optional<CalculationResult> result_before = _current_result;
+    load();
+    load_undo->offer(what, before, result_before, current_calculation_input(), _current_result);
+}
+
+void CalculationTab::_apply_preset_values(const Preset& preset) {
+    restore_calculation_input(with_preset(current_calculation_input(), preset));
+    select_preset_by_name(QString::fromStdString(preset.name));
+}
+
+void CalculationTab::_handle_save_preset() {
+    QString name = preset_name_input->text().trimmed();
+    if (name.isEmpty()) {
+        const std::optional<QString> answer =
+            dialogs().get_text(this, QStringLiteral("Preset speichern"),
+                               QStringLiteral("Wie soll das Preset heißen?"), QString());
+        if (!answer) return;
+        name = answer->trimmed();
+    }
+    if (name.isEmpty()) {
+        _show_error(QStringLiteral("Bitte einen Presetnamen eingeben."));
+        return;
+    }
+    if (name == PRESET_PLACEHOLDER) {
+        _show_error(QStringLiteral("'%1' ist kein gültiger Presetname.").arg(PRESET_PLACEHOLDER));
+        return;
+    }
+    // Item 0 is the placeholder; the presets follow it.
+    if (_preset_index(name) > 0 &&
+        !dialogs().ask_yes_no(this, QStringLiteral("Preset speichern"),
+                              QStringLiteral("Preset '%1' überschreiben?").arg(display_text(name)))) {
+        return;
+    }
+    const Preset preset = preset_from_input(name.toStdString(), current_calculation_input());
+    preset_name_input->setText(name);
+    emit preset_save_requested(preset);
+}
+
+void CalculationTab::_handle_delete_preset() {
+    const std::optional<Preset> preset = _selected_preset();
+    if (!preset) {
+        _show_error(QStringLiteral("Bitte zuerst ein vorhandenes Preset auswählen."));
+        return;
+    }
+    emit preset_delete_requested(*preset);
+}
+
+void CalculationTab::_handle_default_vat() {
+    emit default_vat_requested(decimal_from_spin_box(vat_input));
+}
+
+void CalculationTab::restore_calculation_input(const CalculationInput& calculation_input) {
+    const CalculationInput& input = calculation_input;
+    {
+        // One recalculation at the end, not one per field.
+        std::vector<QSignalBlocker> blockers;
+        for (QObject* field : std::initializer_list<QObject*>{
+                 ebay_profit_mode_combo, amazon_fulfillment_mode_combo, amazon_fee_basis_mode_combo,
+                 amazon_profit_mode_combo, product_name_input, note_input}) {
+            blockers.emplace_back(field);
+        }
+        for (QDoubleSpinBox* spin_box : _numeric_widgets) blockers.emplace_back(spin_box);
+
+        set_spin_value(sales_gross_input, input.sales_gross);
+        set_spin_value(purchase_input, input.purchase_net);
+        set_spin_value(shipping_charge_input, input.shipping_charge_gross);
+        set_spin_value(shipping_input, input.shipping_cost);
+        set_spin_value(vat_input, input.vat_rate_percent);
+        set_spin_value(paypal_percent_input, input.paypal_percent_fee);
+        set_spin_value(paypal_fixed_input, input.paypal_fixed_fee);
+        set_spin_value(platform_percent_input, input.platform_percent_fee);
+        set_spin_value(platform_fixed_input, input.platform_fixed_fee);
+        set_spin_value(ad_percent_input, input.ad_percent_fee);
+        set_spin_value(ad_fixed_input, input.ad_fixed_cost);
+        set_spin_value(amazon_fba_fulfillment_input, input.amazon_fba_fulfillment_fee_net);
+        set_spin_value(amazon_fba_storage_input, input.amazon_fba_storage_cost_net);
+        set_spin_value(amazon_fba_additional_input, input.amazon_fba_additional_cost_net);
+        set_spin_value(amazon_preparation_input, input.amazon_preparation_cost_net);
+
+        _select_combo_data(ebay_profit_mode_combo, input.ebay_profit_mode);
+        _select_combo_data(amazon_fulfillment_mode_combo, input.amazon_fulfillment_mode);
+        _select_combo_data(amazon_fee_basis_mode_combo, input.amazon_fee_basis_mode);
+        _select_combo_data(amazon_profit_mode_combo, input.amazon_profit_mode);
+
+        product_name_input->setText(QString::fromStdString(input.product_name));
+        note_input->setText(QString::fromStdString(input.note));
+        returns_box->set_values(input.return_rate_percent, input.unsellable_return_percent,
+                                input.return_cost);
+    }
+    _update_amazon_controls();
+    _recalculate();
+}
+
+void CalculationTab::load_saved_calculation(const SavedCalculation& saved) {
+    _load_with_undo(QStringLiteral("Gespeicherte Berechnung"),
+                    [&] { _restore_input_with_tax(saved.calculation_input); });
+}
+
+void CalculationTab::_restore_input_with_tax(const CalculationInput& input) {
+    // The tab calculates with the input's own tax settings while they differ
+    // from the window's, until the window's settings next change.
+    if (input.tax_status == _window_tax.status && input.fee_vat_rate_percent == _window_tax.fee_vat_rate) {
+        _loaded_tax.reset();
+    } else {
+        _loaded_tax = TaxChoice{input.tax_status, input.fee_vat_rate_percent};
+    }
+    _update_tax_controls();
+    restore_calculation_input(input);
+}
+
+// ---------------------------------------------------------------------------
+// Tax settings
+
+void CalculationTab::set_tax_settings(TaxStatus status, const Decimal& fee_vat_rate) {
+    _window_tax = TaxChoice{status, fee_vat_rate};
+    _loaded_tax.reset();
+    _update_tax_controls();
+    _recalculate();
+}
+
+TaxStatus CalculationTab::tax_status() const {
+    return _loaded_tax ? _loaded_tax->status : _window_tax.status;
+}
+
+const Decimal& CalculationTab::fee_vat_rate() const {
+    return _loaded_tax ? _loaded_tax->fee_vat_rate : _window_tax.fee_vat_rate;
+}
+
+void CalculationTab::_update_tax_controls() {
+    const bool small_business = tax_status() == TaxStatus::SMALL_BUSINESS;
+    for (const char* key : PAID_AMOUNT_INPUT_KEYS) {
+        const auto row = input_rows.find(key);
+        if (row == input_rows.end()) continue;
+        QString caption;
+        for (const RowEntry& entry : input_row_entries(_channel)) {
+            if (std::string_view(entry.key) == key) caption = QString::fromUtf8(entry.caption);
+        }
+        row->second.first->setText(small_business ? small_business_caption(caption) : caption);
+    }
+    vat_input->setEnabled(!small_business);
+    vat_input->setToolTip(small_business
+                              ? QStringLiteral("Als Kleinunternehmer (§ 19 UStG) weist du keine "
+                                               "Umsatzsteuer aus; der Verkaufspreis ist dein Erlös.")
+                              : QString());
+    const QString equal_views =
+        small_business ? QStringLiteral("Als Kleinunternehmer ist die Umsatzsteuer auf Gebühren "
+                                        "immer ein Kostenpunkt: beide Gewinnmodi rechnen gleich.")
+                       : QString();
+    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) {
+        combo->setEnabled(!small_business);
+        // A standard seller sees the tip of the chosen view again.
+        combo->setToolTip(small_business ? equal_views
+                                         : combo->itemData(combo->currentIndex(), Qt::ToolTipRole).toString());
+    }
+    for (const char* key : SMALL_BUSINESS_RESULT_KEYS) {
+        _set_row_visibility(result_rows, key, small_business);
+    }
+    _update_amazon_controls();
+}
+
+}  // namespace gewinnrechner
