@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/target_price.h"
+#include "example_inputs.h"
 
 namespace gewinnrechner {
 namespace {
@@ -54,51 +55,20 @@ void expect_smallest_from_one_cent(const CalculationInput& input, const PriceTar
     }
 }
 
+// eBay with 0,50 € fixed advertising, 30 % unsellable and 1,00 € per return.
 CalculationInput ebay_small_business(const char* return_rate) {
-    return CalculationInput{.channel = Channel::EBAY,
-                            .purchase_net = D("8.93"),
-                            .shipping_cost = D("5.00"),
-                            .sales_gross = D("19.90"),
-                            .vat_rate_percent = D("19.00"),
-                            .shipping_charge_gross = D("4.90"),
-                            .platform_percent_fee = D("11.00"),
-                            .platform_fixed_fee = D("0.35"),
-                            .ad_percent_fee = D("3.00"),
-                            .ad_fixed_cost = D("0.50"),
-                            .tax_status = TaxStatus::SMALL_BUSINESS,
-                            .return_rate_percent = D(return_rate),
-                            .unsellable_return_percent = D("30.00"),
-                            .return_cost = D("1.00")};
+    return examples::ebay_article(TaxStatus::SMALL_BUSINESS, "8.93", "5.00",
+                                  {return_rate, "30.00", "1.00"}, "0.50");
 }
 
 CalculationInput amazon_fba_small_business(const char* return_rate) {
-    return CalculationInput{.channel = Channel::AMAZON,
-                            .purchase_net = D("9.52"),
-                            .shipping_cost = D("0.00"),
-                            .sales_gross = D("24.99"),
-                            .vat_rate_percent = D("19.00"),
-                            .platform_percent_fee = D("15.00"),
-                            .platform_fixed_fee = D("0.00"),
-                            .ad_percent_fee = D("5.00"),
-                            .ad_fixed_cost = D("0.00"),
-                            .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
-                            .amazon_fba_fulfillment_fee_net = D("3.20"),
-                            .tax_status = TaxStatus::SMALL_BUSINESS,
-                            .return_rate_percent = D(return_rate),
-                            .unsellable_return_percent = D("30.00")};
+    return examples::amazon_fba_article(TaxStatus::SMALL_BUSINESS, {return_rate, "30.00"});
 }
 
+// The shop at 7 % with 2,50 € per return.
 CalculationInput shop_standard_cash(const char* return_rate) {
-    return CalculationInput{.channel = Channel::SHOP,
-                            .purchase_net = D("7.50"),
-                            .shipping_cost = D("4.20"),
-                            .sales_gross = D("19.90"),
-                            .vat_rate_percent = D("7.00"),
-                            .shipping_charge_gross = D("4.90"),
-                            .paypal_percent_fee = D("2.99"),
-                            .paypal_fixed_fee = D("0.39"),
-                            .return_rate_percent = D(return_rate),
-                            .return_cost = D("2.50")};
+    return examples::shop_article(TaxStatus::STANDARD, "7.50", "4.20", "7.00",
+                                  {return_rate, "0.00", "2.50"});
 }
 
 const std::vector<PriceTarget>& goals() {
@@ -156,20 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Channels, TargetWithReturns,
 TEST(TargetWithReturns, ProfitOfTheWorkedEbayArticle) {
     // eBay, small business, 5 % returns, 30 % unsellable, 1,00 € per return;
     // 19,90 € with 4,90 € shipping expects 5,55 €.
-    const CalculationInput input{.channel = Channel::EBAY,
-                                 .purchase_net = D("8.93"),
-                                 .shipping_cost = D("5.00"),
-                                 .sales_gross = D("19.90"),
-                                 .vat_rate_percent = D("19.00"),
-                                 .shipping_charge_gross = D("4.90"),
-                                 .platform_percent_fee = D("11.00"),
-                                 .platform_fixed_fee = D("0.35"),
-                                 .ad_percent_fee = D("3.00"),
-                                 .ad_fixed_cost = D("0.00"),
-                                 .tax_status = TaxStatus::SMALL_BUSINESS,
-                                 .return_rate_percent = D("5.00"),
-                                 .unsellable_return_percent = D("30.00"),
-                                 .return_cost = D("1.00")};
+    const CalculationInput input = examples::ebay_article(TaxStatus::SMALL_BUSINESS, "8.93", "5.00",
+                                                          {"5.00", "30.00", "1.00"});
     ASSERT_TRUE(at(input, 1990).expected_profit_eur.identical(D("5.55")));
     const PriceTarget target{TargetKind::PROFIT_EUR, D("5.55")};
     const TargetPriceResult found = solve_target_price(CALCULATOR, input, target);

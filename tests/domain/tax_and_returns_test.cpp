@@ -8,6 +8,7 @@
 
 #include "domain/calculator.h"
 #include "domain/returns.h"
+#include "example_inputs.h"
 
 namespace gewinnrechner {
 namespace {
@@ -21,44 +22,8 @@ Decimal D(const char* text) { return Decimal::parse(text); }
 
 const ProfitCalculator CALCULATOR;
 
-// eBay: 19,90 € and 4,90 € shipping at 19 %, 11 % + 0,35 € fee, 3 % ads.
-CalculationInput ebay_article(TaxStatus status, const char* purchase, const char* shipping,
-                              const char* return_rate = "0.00", const char* unsellable = "0.00",
-                              const char* return_cost = "0.00") {
-    return CalculationInput{.channel = Channel::EBAY,
-                            .purchase_net = D(purchase),
-                            .shipping_cost = D(shipping),
-                            .sales_gross = D("19.90"),
-                            .vat_rate_percent = D("19.00"),
-                            .shipping_charge_gross = D("4.90"),
-                            .platform_percent_fee = D("11.00"),
-                            .platform_fixed_fee = D("0.35"),
-                            .ad_percent_fee = D("3.00"),
-                            .ad_fixed_cost = D("0.00"),
-                            .tax_status = status,
-                            .return_rate_percent = D(return_rate),
-                            .unsellable_return_percent = D(unsellable),
-                            .return_cost = D(return_cost)};
-}
-
-// Amazon FBA: 24,99 €, 15 % fee, 5 % ads, FBA fee 3,20 €.
-CalculationInput amazon_fba_article(TaxStatus status, const char* return_rate = "0.00",
-                                    const char* unsellable = "0.00") {
-    return CalculationInput{.channel = Channel::AMAZON,
-                            .purchase_net = D("9.52"),
-                            .shipping_cost = D("0.00"),
-                            .sales_gross = D("24.99"),
-                            .vat_rate_percent = D("19.00"),
-                            .platform_percent_fee = D("15.00"),
-                            .platform_fixed_fee = D("0.00"),
-                            .ad_percent_fee = D("5.00"),
-                            .ad_fixed_cost = D("0.00"),
-                            .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
-                            .amazon_fba_fulfillment_fee_net = D("3.20"),
-                            .tax_status = status,
-                            .return_rate_percent = D(return_rate),
-                            .unsellable_return_percent = D(unsellable)};
-}
+using examples::amazon_fba_article;
+using examples::ebay_article;
 
 struct FigureCase {
     const char* name;
@@ -92,37 +57,22 @@ std::vector<FigureCase> figure_cases() {
          "0.88", "0.00", "18.48", "6.32", "25.48", "34.20", "0.00", "6.32", "25.48", "34.20"},
         // 5,00 shipping + 1,00 handling + 0,35 kept fee + 0,07 its VAT + 2,68 unsellable.
         {"EbaySmallBusinessWithReturns",
-         ebay_article(small, "8.93", "5.00", "5.00", "30.00", "1.00"), "24.80", "3.08", "0.59",
+         ebay_article(small, "8.93", "5.00", {"5.00", "30.00", "1.00"}), "24.80", "3.08", "0.59",
          "0.14", "0.88", "0.00", "18.48", "6.32", "25.48", "34.20", "9.10", "5.55", "22.38",
          "30.03"},
         {"ShopSmallBusiness",
-         CalculationInput{.channel = Channel::SHOP,
-                          .purchase_net = D("8.93"),
-                          .shipping_cost = D("5.00"),
-                          .sales_gross = D("19.90"),
-                          .vat_rate_percent = D("19.00"),
-                          .shipping_charge_gross = D("4.90"),
-                          .paypal_percent_fee = D("2.99"),
-                          .paypal_fixed_fee = D("0.39"),
-                          .tax_status = small},
+         examples::shop_article(small, "8.93", "5.00", "19.00"),
          "24.80", "1.13", "0.00", "0.00", "0.00", "0.00", "15.06", "9.74", "39.27", "64.67", "0.00",
          "9.74", "39.27", "64.67"},
         {"AmazonFbaSmallBusiness", amazon_fba_article(small), "24.99", "3.75", "0.71", "0.24",
          "1.49", "0.61", "19.28", "5.71", "22.85", "29.62", "0.00", "5.71", "22.85", "29.62"},
         // 3,81 FBA + 0,75 kept fee + 0,14 its VAT + 1,49 ads + 2,86 unsellable.
-        {"AmazonFbaSmallBusinessWithReturns", amazon_fba_article(small, "5.00", "30.00"), "24.99",
+        {"AmazonFbaSmallBusinessWithReturns", amazon_fba_article(small, {"5.00", "30.00"}), "24.99",
          "3.75", "0.71", "0.24", "1.49", "0.61", "19.28", "5.71", "22.85", "29.62", "9.05", "4.97",
          "19.89", "25.78"},
         // Pet food at 7 %: the fee VAT is 19 % all the same.
         {"EbayCashViewPetFoodAtSevenPercent",
-         CalculationInput{.channel = Channel::EBAY,
-                          .purchase_net = D("5.00"),
-                          .shipping_cost = D("4.20"),
-                          .sales_gross = D("21.40"),
-                          .vat_rate_percent = D("7.00"),
-                          .platform_percent_fee = D("12.00"),
-                          .platform_fixed_fee = D("0.45"),
-                          .ebay_profit_mode = ProfitMode::CONSERVATIVE_CASH},
+         examples::ebay_pet_food_cash_view(),
          "20.00", "3.02", "0.57", "0.00", "0.00", "0.00", "12.79", "7.21", "36.05", "56.37", "0.00",
          "7.21", "36.05", "56.37"},
     };
@@ -302,7 +252,7 @@ TEST(Returns, WithoutAReturnRateTheOtherReturnFieldsChangeNothing) {
     const CalculationResult plain =
         CALCULATOR.calculate(ebay_article(TaxStatus::STANDARD, "7.50", "4.20"));
     const CalculationResult r = CALCULATOR.calculate(
-        ebay_article(TaxStatus::STANDARD, "7.50", "4.20", "0.00", "100.00", "9.99"));
+        ebay_article(TaxStatus::STANDARD, "7.50", "4.20", {"0.00", "100.00", "9.99"}));
     EXPECT_EQ(r, plain);
     EXPECT_DECIMAL(r.return_loss, "0.00");
     EXPECT_TRUE(r.expected_profit_eur.identical(r.profit_eur));
@@ -312,7 +262,7 @@ TEST(Returns, WithoutAReturnRateTheOtherReturnFieldsChangeNothing) {
 
 TEST(Returns, EveryOrderReturnedLosesTheLossOfOne) {
     const CalculationResult r = CALCULATOR.calculate(
-        ebay_article(TaxStatus::SMALL_BUSINESS, "8.93", "5.00", "100.00", "30.00", "1.00"));
+        ebay_article(TaxStatus::SMALL_BUSINESS, "8.93", "5.00", {"100.00", "30.00", "1.00"}));
     EXPECT_DECIMAL(r.return_loss, "9.10");
     EXPECT_DECIMAL(r.expected_profit_eur, "-9.10");
     EXPECT_DECIMAL(r.expected_margin_percent, "-36.69");

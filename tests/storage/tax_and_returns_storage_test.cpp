@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "example_inputs.h"
 #include "storage_test_support.h"
 
 namespace gewinnrechner {
@@ -100,40 +101,14 @@ TEST_F(TaxAndReturnsStoreTest, UpgradedRowsReadAsTheyWereComputed) {
             r.expected_markup_on_total_cost_percent));
     }
     // Today's default for the same article takes the fee VAT at 19 %.
-    const CalculationResult today = ProfitCalculator().calculate(CalculationInput{
-        .channel = Channel::EBAY,
-        .purchase_net = D("5.00"),
-        .shipping_cost = D("4.20"),
-        .sales_gross = D("21.40"),
-        .vat_rate_percent = D("7.00"),
-        .platform_percent_fee = D("12.00"),
-        .platform_fixed_fee = D("0.45"),
-        .ebay_profit_mode = ProfitMode::CONSERVATIVE_CASH,
-    });
+    const CalculationResult today = ProfitCalculator().calculate(examples::ebay_pet_food_cash_view());
     EXPECT_DECIMAL(today.profit_eur, "7.21");
 }
 
 TEST_F(TaxAndReturnsStoreTest, ASmallBusinessCalculationWithReturnsReadsBackEqual) {
     AppRepository repository(dir.path());
-    const CalculationInput input{
-        .channel = Channel::AMAZON,
-        .purchase_net = D("9.52"),
-        .shipping_cost = D("0.00"),
-        .sales_gross = D("24.99"),
-        .vat_rate_percent = D("19.00"),
-        .platform_percent_fee = D("15.00"),
-        .platform_fixed_fee = D("0.00"),
-        .ad_percent_fee = D("5.00"),
-        .ad_fixed_cost = D("0.00"),
-        .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
-        .amazon_fba_fulfillment_fee_net = D("3.20"),
-        .product_name = "Katzenstreu",
-        .tax_status = TaxStatus::SMALL_BUSINESS,
-        .fee_vat_rate_percent = D("19.00"),
-        .return_rate_percent = D("5.00"),
-        .unsellable_return_percent = D("30.00"),
-        .return_cost = D("0.50"),
-    };
+    const CalculationInput input = examples::amazon_fba_article(
+        TaxStatus::SMALL_BUSINESS, {"5.00", "30.00", "0.50"}, {"Katzenstreu"});
     const CalculationResult result = ProfitCalculator().calculate(input);
     repository.save_calculation(input, result);
     const auto listed = repository.list_calculations();
@@ -219,24 +194,9 @@ std::vector<std::string> fields_of(const std::string& record) {
 TEST_F(TaxAndReturnsStoreTest, TheExportHasFiftyThreeColumns) {
     execute(std::string(PREVIOUS_CALCULATIONS_TABLE) + ";" + PET_FOOD_ROW);
     AppRepository repository(dir.path());
-    const CalculationInput input{
-        .channel = Channel::EBAY,
-        .purchase_net = D("8.93"),
-        .shipping_cost = D("5.00"),
-        .sales_gross = D("19.90"),
-        .vat_rate_percent = D("19.00"),
-        .shipping_charge_gross = D("4.90"),
-        .platform_percent_fee = D("11.00"),
-        .platform_fixed_fee = D("0.35"),
-        .ad_percent_fee = D("3.00"),
-        .ad_fixed_cost = D("0.00"),
-        .product_name = "Hundebett",
-        .note = "Retouren; geschätzt",
-        .tax_status = TaxStatus::SMALL_BUSINESS,
-        .return_rate_percent = D("5.00"),
-        .unsellable_return_percent = D("30.00"),
-        .return_cost = D("1.00"),
-    };
+    const CalculationInput input =
+        examples::ebay_article(TaxStatus::SMALL_BUSINESS, "8.93", "5.00", {"5.00", "30.00", "1.00"},
+                               "0.00", {"Hundebett", "Retouren; geschätzt"});
     const SavedCalculation saved =
         repository.save_calculation(input, ProfitCalculator().calculate(input));
     execute("UPDATE calculations SET created_at = '2026-01-02T03:04:05' WHERE id = " +
