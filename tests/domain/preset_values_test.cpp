@@ -7,29 +7,51 @@ namespace {
 
 Decimal D(const char* text) { return Decimal::parse(text); }
 
-// An input in which every field differs from the preset below.
-CalculationInput typed(Channel channel) {
+// The fields of an input that a preset may set.
+struct Settings {
+    const char* vat_rate;
+    const char* shipping_cost;
+    const char* shipping_charge_gross;
+    const char* paypal_percent_fee;
+    const char* paypal_fixed_fee;
+    const char* platform_percent_fee;
+    const char* platform_fixed_fee;
+    const char* ad_percent_fee;
+    const char* ad_fixed_cost;
+    ProfitMode ebay_profit_mode;
+    ProfitMode amazon_profit_mode;
+    AmazonFulfillmentMode amazon_fulfillment_mode;
+    AmazonFeeBasisMode amazon_fee_basis_mode;
+    const char* fba_fulfillment_fee;
+    const char* fba_storage_cost;
+    const char* fba_additional_cost;
+    const char* preparation_cost;
+};
+
+// An input with these settings; its prices, texts, tax settings and returns
+// are ones no preset touches.
+CalculationInput input_with(Channel channel, const Settings& s) {
     return CalculationInput{
         .channel = channel,
         .purchase_net = D("10.00"),
-        .shipping_cost = D("5.49"),
+        .shipping_cost = D(s.shipping_cost),
         .sales_gross = D("29.90"),
-        .vat_rate_percent = D("19.00"),
-        .shipping_charge_gross = D("4.90"),
-        .paypal_percent_fee = D("2.99"),
-        .paypal_fixed_fee = D("0.39"),
-        .platform_percent_fee = D("12.00"),
-        .platform_fixed_fee = D("0.45"),
-        .ad_percent_fee = D("3.00"),
-        .ad_fixed_cost = D("0.20"),
-        .ebay_profit_mode = ProfitMode::CONSERVATIVE_CASH,
-        .amazon_profit_mode = ProfitMode::NET_BUSINESS,
-        .amazon_fulfillment_mode = AmazonFulfillmentMode::FBM,
-        .amazon_fee_basis_mode = AmazonFeeBasisMode::GROSS_TRANSACTION,
-        .amazon_fba_fulfillment_fee_net = D("1.11"),
-        .amazon_fba_storage_cost_net = D("1.12"),
-        .amazon_fba_additional_cost_net = D("1.13"),
-        .amazon_preparation_cost_net = D("1.14"),
+        .vat_rate_percent = D(s.vat_rate),
+        .shipping_charge_gross = D(s.shipping_charge_gross),
+        .paypal_percent_fee = D(s.paypal_percent_fee),
+        .paypal_fixed_fee = D(s.paypal_fixed_fee),
+        .platform_percent_fee = D(s.platform_percent_fee),
+        .platform_fixed_fee = D(s.platform_fixed_fee),
+        .ad_percent_fee = D(s.ad_percent_fee),
+        .ad_fixed_cost = D(s.ad_fixed_cost),
+        .ebay_profit_mode = s.ebay_profit_mode,
+        .amazon_profit_mode = s.amazon_profit_mode,
+        .amazon_fulfillment_mode = s.amazon_fulfillment_mode,
+        .amazon_fee_basis_mode = s.amazon_fee_basis_mode,
+        .amazon_fba_fulfillment_fee_net = D(s.fba_fulfillment_fee),
+        .amazon_fba_storage_cost_net = D(s.fba_storage_cost),
+        .amazon_fba_additional_cost_net = D(s.fba_additional_cost),
+        .amazon_preparation_cost_net = D(s.preparation_cost),
         .product_name = "Leine",
         .note = "blau",
         .tax_status = TaxStatus::SMALL_BUSINESS,
@@ -38,6 +60,14 @@ CalculationInput typed(Channel channel) {
         .unsellable_return_percent = D("40.00"),
         .return_cost = D("3.50"),
     };
+}
+
+// An input in which every field differs from the preset below.
+CalculationInput typed(Channel channel) {
+    return input_with(channel, {"19.00", "5.49", "4.90", "2.99", "0.39", "12.00", "0.45", "3.00",
+                                "0.20", ProfitMode::CONSERVATIVE_CASH, ProfitMode::NET_BUSINESS,
+                                AmazonFulfillmentMode::FBM, AmazonFeeBasisMode::GROSS_TRANSACTION,
+                                "1.11", "1.12", "1.13", "1.14"});
 }
 
 Preset preset(Channel channel) {
@@ -64,64 +94,28 @@ Preset preset(Channel channel) {
     };
 }
 
-// What the preset leaves to each channel: eBay drops the customer shipping
-// and keeps the input's Amazon choices; Amazon keeps the customer shipping
-// and the eBay profit view.
-struct PresetCase {
-    Channel channel;
-    const char* shipping_charge_gross;
-    ProfitMode ebay_profit_mode;
-    ProfitMode amazon_profit_mode;
-    AmazonFulfillmentMode amazon_fulfillment_mode;
-    AmazonFeeBasisMode amazon_fee_basis_mode;
-    const char* fba_fulfillment_fee;
-    const char* fba_storage_cost;
-    const char* fba_additional_cost;
-    const char* preparation_cost;
-};
-
 // The preset's settings replace the input's; eBay's customer shipping and
-// the PayPal fees become zero; each channel takes only its own choices.
+// the PayPal fees become zero; each channel takes only its own choices: eBay
+// keeps the input's Amazon choices, Amazon the customer shipping and the
+// eBay profit view.
 TEST(PresetValuesTest, PresetReplacesTheSettingsAndKeepsTheRest) {
-    const PresetCase cases[] = {
-        {Channel::EBAY, "0.00", ProfitMode::NET_BUSINESS, ProfitMode::NET_BUSINESS,
-         AmazonFulfillmentMode::FBM, AmazonFeeBasisMode::GROSS_TRANSACTION, "1.11", "1.12", "1.13",
-         "1.14"},
-        {Channel::AMAZON, "4.90", ProfitMode::CONSERVATIVE_CASH, ProfitMode::CONSERVATIVE_CASH,
-         AmazonFulfillmentMode::FBA, AmazonFeeBasisMode::NET_SALES, "3.20", "0.15", "0.10", "0.25"},
+    const struct {
+        Channel channel;
+        Settings expected;
+    } cases[] = {
+        {Channel::EBAY,
+         {"7.00", "0.00", "0.00", "0.00", "0.00", "15.00", "0.99", "0.00", "0.00",
+          ProfitMode::NET_BUSINESS, ProfitMode::NET_BUSINESS, AmazonFulfillmentMode::FBM,
+          AmazonFeeBasisMode::GROSS_TRANSACTION, "1.11", "1.12", "1.13", "1.14"}},
+        {Channel::AMAZON,
+         {"7.00", "0.00", "4.90", "0.00", "0.00", "15.00", "0.99", "0.00", "0.00",
+          ProfitMode::CONSERVATIVE_CASH, ProfitMode::CONSERVATIVE_CASH, AmazonFulfillmentMode::FBA,
+          AmazonFeeBasisMode::NET_SALES, "3.20", "0.15", "0.10", "0.25"}},
     };
-    for (const PresetCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(enum_text(c.channel));
-        const CalculationInput expected{
-            .channel = c.channel,
-            .purchase_net = D("10.00"),
-            .shipping_cost = D("0.00"),
-            .sales_gross = D("29.90"),
-            .vat_rate_percent = D("7.00"),
-            .shipping_charge_gross = D(c.shipping_charge_gross),
-            .paypal_percent_fee = D("0.00"),
-            .paypal_fixed_fee = D("0.00"),
-            .platform_percent_fee = D("15.00"),
-            .platform_fixed_fee = D("0.99"),
-            .ad_percent_fee = D("0.00"),
-            .ad_fixed_cost = D("0.00"),
-            .ebay_profit_mode = c.ebay_profit_mode,
-            .amazon_profit_mode = c.amazon_profit_mode,
-            .amazon_fulfillment_mode = c.amazon_fulfillment_mode,
-            .amazon_fee_basis_mode = c.amazon_fee_basis_mode,
-            .amazon_fba_fulfillment_fee_net = D(c.fba_fulfillment_fee),
-            .amazon_fba_storage_cost_net = D(c.fba_storage_cost),
-            .amazon_fba_additional_cost_net = D(c.fba_additional_cost),
-            .amazon_preparation_cost_net = D(c.preparation_cost),
-            .product_name = "Leine",
-            .note = "blau",
-            .tax_status = TaxStatus::SMALL_BUSINESS,
-            .fee_vat_rate_percent = D("20.00"),
-            .return_rate_percent = D("8.00"),
-            .unsellable_return_percent = D("40.00"),
-            .return_cost = D("3.50"),
-        };
-        EXPECT_TRUE(with_preset(typed(c.channel), preset(c.channel)) == expected);
+        EXPECT_TRUE(with_preset(typed(c.channel), preset(c.channel)) ==
+                    input_with(c.channel, c.expected));
     }
 }
 

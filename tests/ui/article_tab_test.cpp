@@ -29,7 +29,6 @@
 #include <memory>
 
 #include "domain/formatting.h"
-#include "fake_dialogs.h"
 #include "storage/article_store.h"
 #include "storage/repository.h"
 #include "ui/articles/article_tab.h"
@@ -37,6 +36,7 @@
 #include "ui/channel/channel_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -135,20 +135,15 @@ double box_contrast_to_page(QCheckBox* check) {
 
 }  // namespace
 
-class ArticleTabTest : public QObject {
+class ArticleTabTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
     std::unique_ptr<ArticleStore> store_;
-    FakeDialogs fake_;
-    std::unique_ptr<ScopedDialogProvider> provider_;
 
     // A window showing the article list.
     std::unique_ptr<MainWindow> open_list() {
-        auto window = std::make_unique<MainWindow>(*repository_);
-        window->show();
+        auto window = make_window();
         QTabBar* bar = window->tab_widget->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
         QCoreApplication::processEvents();
@@ -166,9 +161,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
+        QVERIFY(set_up(Store::OPENED, "light"));
         store_ = std::make_unique<ArticleStore>(*repository_);
         store_->save_articles({
             article("HU-100", "Hundeleine rot", "4.00", "14.99", "4006381333931"),
@@ -176,16 +169,11 @@ private slots:
             article("HU-300", "Hundenapf", "2.50", "9.99"),
             article("VO-400", "Vogelfutter", "1.00", std::nullopt),
         });
-        fake_ = FakeDialogs();
-        provider_ = std::make_unique<ScopedDialogProvider>(fake_);
-        apply_theme(*qApp, QStringLiteral("light"));
     }
 
     void cleanup() {
-        provider_.reset();
         store_.reset();
-        repository_.reset();
-        dir_.reset();
+        tear_down();
     }
 
     void the_page_after_the_comparison_lists_the_stored_articles() {
@@ -257,7 +245,7 @@ private slots:
         ArticleTab* tab = window->article_tab;
         type_into_cell(tab, view_row(tab, QStringLiteral("HU-300")), ArticleTableModel::SKU_COLUMN,
                        QStringLiteral("KA-200"));
-        QCOMPARE(fake_.of_kind(QStringLiteral("critical")).size(), 1);
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("critical")).size(), 1);
         QVERIFY(view_row(tab, QStringLiteral("HU-300")) >= 0);
         QCOMPARE(shown_skus(tab).count(QStringLiteral("KA-200")), 1);
     }
@@ -406,16 +394,16 @@ private slots:
         QCOMPARE(tab->selected_articles().size(), std::size_t{3});
         tab->take_over_channel_combo->setCurrentIndex(tab->take_over_channel_combo->findText(QStringLiteral("eBay")));
 
-        fake_.yes_no_answers = {false};
+        dialogs_->yes_no_answers = {false};
         QTest::mouseClick(tab->take_over_button, Qt::LeftButton);
-        const auto questions = fake_.of_kind(QStringLiteral("question"));
+        const auto questions = dialogs_->of_kind(QStringLiteral("question"));
         QCOMPARE(questions.size(), 1);
         // The article without an eBay price has no target price there.
         QCOMPARE(questions[0].text,
                  QStringLiteral("Soll der Preis für eBay bei 2 Artikeln auf den Zielpreis gesetzt werden?"));
         QVERIFY(stored(QStringLiteral("HU-100")).offer(Channel::EBAY).price_gross->identical(D("14.99")));
 
-        fake_.yes_no_answers = {true};
+        dialogs_->yes_no_answers = {true};
         QTest::mouseClick(tab->take_over_button, Qt::LeftButton);
         for (const QString& sku : {QStringLiteral("HU-100"), QStringLiteral("KA-200")}) {
             const Article a = stored(sku);
@@ -435,7 +423,7 @@ private slots:
     void articles_are_added_and_deleted_after_a_question() {
         auto window = open_list();
         ArticleTab* tab = window->article_tab;
-        fake_.text_answers = {QStringLiteral("  NEU-1 ")};
+        dialogs_->text_answers = {QStringLiteral("  NEU-1 ")};
         QTest::mouseClick(tab->add_button, Qt::LeftButton);
         QCOMPARE(tab->filter->rowCount(), 5);
         QVERIFY(stored(QStringLiteral("NEU-1")).article_id.has_value());
@@ -444,12 +432,12 @@ private slots:
         QCOMPARE(tab->selected_articles()[0].sku, std::string("NEU-1"));
 
         click_cell(tab, view_row(tab, QStringLiteral("KA-200")), ArticleTableModel::SKU_COLUMN);
-        fake_.yes_no_answers = {false};
+        dialogs_->yes_no_answers = {false};
         QTest::mouseClick(tab->delete_button, Qt::LeftButton);
-        QCOMPARE(fake_.of_kind(QStringLiteral("question")).last().text,
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("question")).last().text,
                  QStringLiteral("Soll der Artikel 'KA-200' wirklich gelöscht werden?"));
         QCOMPARE(store_->list_articles().size(), std::size_t{5});
-        fake_.yes_no_answers = {true};
+        dialogs_->yes_no_answers = {true};
         QTest::mouseClick(tab->delete_button, Qt::LeftButton);
         QCOMPARE(store_->list_articles().size(), std::size_t{4});
         QCOMPARE(view_row(tab, QStringLiteral("KA-200")), -1);
@@ -522,17 +510,17 @@ private slots:
         auto window = open_list();
         ArticleTab* tab = window->article_tab;
 
-        fake_.open_file_answers = {path};
-        fake_.dialog_answers = {false};
+        dialogs_->open_file_answers = {path};
+        dialogs_->dialog_answers = {false};
         QTest::mouseClick(tab->import_button, Qt::LeftButton);
-        auto shown = fake_.of_kind(QStringLiteral("dialog"));
+        auto shown = dialogs_->of_kind(QStringLiteral("dialog"));
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Artikel importieren"));
         QCOMPARE(shown[0].text, QStringLiteral("1 neue Artikel, 1 geänderte Artikel, 0 unverändert, 1 abgelehnte Zeilen."));
         QCOMPARE(store_->list_articles().size(), std::size_t{4});
 
-        fake_.open_file_answers = {path};
-        fake_.dialog_answers = {true};
+        dialogs_->open_file_answers = {path};
+        dialogs_->dialog_answers = {true};
         QTest::mouseClick(tab->import_button, Qt::LeftButton);
         QCOMPARE(store_->list_articles().size(), std::size_t{5});
         QCOMPARE(tab->filter->rowCount(), 5);
@@ -547,17 +535,17 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("Name;Preis\nx;1\n");
         bad.close();
-        fake_.open_file_answers = {bad.fileName()};
+        dialogs_->open_file_answers = {bad.fileName()};
         QTest::mouseClick(tab->import_button, Qt::LeftButton);
-        QCOMPARE(fake_.of_kind(QStringLiteral("critical")).size(), 1);
-        QCOMPARE(fake_.of_kind(QStringLiteral("dialog")).size(), 2);
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("critical")).size(), 1);
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("dialog")).size(), 2);
     }
 
     void the_export_writes_one_row_per_article() {
         auto window = open_list();
         ArticleTab* tab = window->article_tab;
         const QString path = dir_->filePath(QStringLiteral("liste"));
-        fake_.save_file_answers = {path};
+        dialogs_->save_file_answers = {path};
         QTest::mouseClick(tab->export_button, Qt::LeftButton);
         QFile file(path + QStringLiteral(".csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -574,21 +562,21 @@ private slots:
         ArticleTab* tab = window->article_tab;
         const QString data_dir = QDir(dir_->filePath(QStringLiteral("daten"))).absolutePath();
         const auto start_folder = [this](const QString& kind) {
-            const QString shown = fake_.of_kind(kind).back().text.section(QLatin1Char('|'), 0, 0);
+            const QString shown = dialogs_->of_kind(kind).back().text.section(QLatin1Char('|'), 0, 0);
             return kind == QStringLiteral("save") ? QFileInfo(shown).absolutePath() : QDir(shown).absolutePath();
         };
-        fake_.open_file_answers = {QString()};
+        dialogs_->open_file_answers = {QString()};
         QTest::mouseClick(tab->import_button, Qt::LeftButton);
         QVERIFY(start_folder(QStringLiteral("open")) != data_dir);
 
         const QString folder = dir_->filePath(QStringLiteral("ablage"));
         QVERIFY(QDir().mkpath(folder));
-        fake_.save_file_answers = {folder + QStringLiteral("/liste.csv")};
+        dialogs_->save_file_answers = {folder + QStringLiteral("/liste.csv")};
         QTest::mouseClick(tab->export_button, Qt::LeftButton);
-        fake_.open_file_answers = {QString()};
+        dialogs_->open_file_answers = {QString()};
         QTest::mouseClick(tab->import_button, Qt::LeftButton);
         QCOMPARE(start_folder(QStringLiteral("open")), QDir(folder).absolutePath());
-        fake_.save_file_answers = {QString()};
+        dialogs_->save_file_answers = {QString()};
         QTest::mouseClick(tab->export_button, Qt::LeftButton);
         QCOMPARE(start_folder(QStringLiteral("save")), QDir(folder).absolutePath());
     }

@@ -18,13 +18,13 @@
 #include "domain/decimal.h"
 #include "domain/formatting.h"
 #include "domain/models.h"
-#include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/comparison/comparison_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/common/metatypes.h"
 #include "ui/target/target_price_box.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -67,17 +67,13 @@ int column_of(Channel channel) {
 
 }  // namespace
 
-class ComparisonFiguresTest : public QObject {
+class ComparisonFiguresTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
     const ProfitCalculator calculator_{};
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
-
-    std::unique_ptr<MainWindow> make_window() {
+    // The window at its smallest size, shown.
+    std::unique_ptr<MainWindow> open_window() {
         auto window = std::make_unique<MainWindow>(*repository_);
         window->resize(1160, 720);
         window->show();
@@ -87,20 +83,9 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
-        dialogs_ = std::make_unique<FakeDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-    }
+    void init() { QVERIFY(set_up(Store::OPENED, nullptr)); }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        repository_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void cost_rows_add_up_to_the_total_cost_data() {
         QTest::addColumn<Channel>("channel");
@@ -239,7 +224,7 @@ private slots:
         QFETCH(Channel, channel);
         const int column = column_of(channel);
         {
-            auto window = make_window();
+            auto window = open_window();
             CalculationTab* tab = window->channel_tab(channel);
             ComparisonTab* comparison = window->comparison();
             window->tab_widget->setCurrentWidget(tab);
@@ -294,7 +279,7 @@ private slots:
 
         // The next start: the restored input shows in the comparison, and
         // the tab shows the same prices.
-        auto window = make_window();
+        auto window = open_window();
         ComparisonTab* comparison = window->comparison();
         const QString target = cell(comparison->table, ComparisonTab::METRIC_COUNT, column);
         const QString break_even = cell(comparison->table, ComparisonTab::METRIC_COUNT + 1, column);

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/comparison/comparison_tab.h"
@@ -29,6 +28,7 @@
 #include "ui/window/pending_setting_writer.h"
 #include "ui/window/main_window.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -102,23 +102,10 @@ public:
 
 }  // namespace
 
-class LockedDatabaseTest : public QObject {
+class LockedDatabaseTest : public QObject, protected WindowFixture<CursorRecordingDialogs> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
-    std::unique_ptr<CursorRecordingDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
-
-    fs::path database() const { return repository_->database.database_path; }
-
-    std::unique_ptr<MainWindow> make_window() {
-        auto window = std::make_unique<MainWindow>(*repository_);
-        window->show();
-        return window;
-    }
-
     // Replaces the field's text by `text`, one key event per character; the
     // longest time one key event took.
     static qint64 type_into(QWidget* field, const QString& text) {
@@ -147,21 +134,9 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
-        dialogs_ = std::make_unique<CursorRecordingDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-        apply_theme(*qApp, QStringLiteral("system"));
-    }
+    void init() { QVERIFY(set_up()); }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        repository_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void typing_never_waits_for_the_lock_and_the_newest_inputs_are_stored_after_it() {
         auto window = make_window();

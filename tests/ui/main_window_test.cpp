@@ -26,7 +26,6 @@
 #include <map>
 #include <memory>
 
-#include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/comparison/comparison_tab.h"
@@ -36,6 +35,7 @@
 #include "ui/target/target_price_box.h"
 #include "domain/formatting.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -64,23 +64,10 @@ std::string setting_text(const fs::path& database, const std::string& key) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
-
-    fs::path data_dir() const { return fs::path(dir_->path().toStdString()) / "daten"; }
-
-    std::unique_ptr<MainWindow> make_window() {
-        auto window = std::make_unique<MainWindow>(*repository_);
-        window->show();
-        return window;
-    }
-
     CalculationTab* tab(MainWindow& window, Channel channel) { return window.channel_tab(channel); }
 
     void type_ebay_example(MainWindow& window) {
@@ -101,21 +88,9 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(data_dir());
-        dialogs_ = std::make_unique<FakeDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-        apply_theme(*qApp, QStringLiteral("system"));
-    }
+    void init() { QVERIFY(set_up()); }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        repository_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void fresh_start_shows_defaults_and_empty_views() {
         auto window = make_window();

@@ -20,13 +20,13 @@
 #include <mutex>
 #include <thread>
 
-#include "fake_dialogs.h"
 #include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/window/pending_setting_writer.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -80,20 +80,13 @@ void type_into(QDoubleSpinBox* field, const QString& text) {
 
 }  // namespace
 
-class StoreVerdictTest : public QObject {
+class StoreVerdictTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
-
-    fs::path data() const { return fs::path(dir_->path().toStdString()) / "daten"; }
-    fs::path database() const { return data() / "gewinnrechner.db"; }
-
     // A store of an earlier run with a saved calculation and an eBay input.
     void fill_store() {
-        const AppRepository repository(data());
+        const AppRepository repository(data_dir());
         const CalculationInput input{.channel = Channel::EBAY,
                                      .purchase_net = D("5.00"),
                                      .shipping_cost = D("0.00"),
@@ -123,25 +116,15 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        dialogs_ = std::make_unique<FakeDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-        apply_theme(*qApp, QStringLiteral("system"));
-    }
+    void init() { QVERIFY(set_up(Store::NOT_OPENED)); }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void input_typed_before_the_verdict_is_stored_once_the_file_proves_sound() {
         fill_store();
         std::unique_ptr<AppRepository> store;
         CheckGate gate;  // opened before the store ends, also when a check fails
-        store = std::make_unique<AppRepository>(data());
+        store = std::make_unique<AppRepository>(data_dir());
         const AppRepository& repository = *store;
         auto window = std::make_unique<MainWindow>(repository);
         window->show();
@@ -162,7 +145,7 @@ private slots:
         const std::string damaged = damage_counters();
         std::unique_ptr<AppRepository> repository;
         CheckGate gate;  // opened before the store ends, also when a check fails
-        repository = std::make_unique<AppRepository>(data());
+        repository = std::make_unique<AppRepository>(data_dir());
         auto window = std::make_unique<MainWindow>(*repository);
         window->show();
         QCOMPARE(repository->database.integrity().state(), IntegrityVerdict::State::UNDECIDED);
@@ -213,7 +196,7 @@ private slots:
         window.reset();
         repository.reset();
         QCOMPARE(read_file(database()), damaged);
-        QCOMPARE(std::distance(fs::directory_iterator(data()), fs::directory_iterator()), 1);
+        QCOMPARE(std::distance(fs::directory_iterator(data_dir()), fs::directory_iterator()), 1);
     }
 };
 

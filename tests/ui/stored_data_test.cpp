@@ -20,7 +20,6 @@
 #include <memory>
 
 #include "domain/calculator.h"
-#include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/common/display_text.h"
@@ -28,6 +27,7 @@
 #include "ui/window/main_window.h"
 #include "ui/window/stored_data_notice.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -87,17 +87,10 @@ std::string long_text(const std::string& start, std::size_t size) {
 
 }  // namespace
 
-class StoredDataTest : public QObject {
+class StoredDataTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
-
-    fs::path data_dir() const { return fs::path(dir_->path().toStdString()) / "daten"; }
-    fs::path database() const { return data_dir() / "gewinnrechner.db"; }
-
     void execute(const std::string& sql) const {
         SQLite::Database db(database().string(), SQLite::OPEN_READWRITE);
         db.exec(sql);
@@ -106,20 +99,13 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
+    // A store made by an earlier run, closed again.
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        QVERIFY(set_up(Store::NOT_OPENED));
         { const AppRepository first(data_dir()); }
-        dialogs_ = std::make_unique<FakeDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-        apply_theme(*qApp, QStringLiteral("system"));
     }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void unreadable_presets_and_settings_fall_back_and_stay_stored_until_the_user_replaces_them() {
         execute("UPDATE presets SET shipping_cost = 'abc' WHERE name = 'Shop-Standard'");

@@ -18,7 +18,6 @@
 
 #include "domain/calculator.h"
 #include "domain/formatting.h"
-#include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_state.h"
 #include "storage/article_store.h"
@@ -32,6 +31,7 @@
 #include "ui/window/stored_data_notice.h"
 #include "ui/window/tax_settings_bar.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -64,21 +64,11 @@ QString row_caption(const CalculationTab& tab, const RowStore& rows, const std::
 
 }  // namespace
 
-class TaxSettingsTest : public QObject {
+class TaxSettingsTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
     const ProfitCalculator calculator_{};
-
-    std::unique_ptr<MainWindow> make_window() {
-        auto window = std::make_unique<MainWindow>(*repository_);
-        window->show();
-        return window;
-    }
 
     // The eBay example, with advertising (whose VAT a small business pays).
     void type_ebay_example(MainWindow& window) {
@@ -105,21 +95,9 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
-        dialogs_ = std::make_unique<FakeDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-        apply_theme(*qApp, QStringLiteral("system"));
-    }
+    void init() { QVERIFY(set_up()); }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        repository_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void toolbar_switch_changes_every_tab_and_the_comparison() {
         store_amazon_last_input();

@@ -27,13 +27,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "fake_dialogs.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/comparison/comparison_tab.h"
 #include "ui/history/history_panel.h"
 #include "ui/window/main_window.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -55,18 +55,14 @@ void type_keypad(QWidget* field, const QString& text) {
 
 }  // namespace
 
-class WindowEntryTest : public QObject {
+class WindowEntryTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
-    std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<ScopedDialogProvider> scoped_;
 
-    std::unique_ptr<MainWindow> make_window() {
-        auto window = std::make_unique<MainWindow>(*repository_);
-        window->show();
+    // The window shown and active, or null.
+    std::unique_ptr<MainWindow> make_active_window() {
+        auto window = make_window();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
         return window;
@@ -79,25 +75,12 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ =
-            std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
-        dialogs_ = std::make_unique<FakeDialogs>();
-        scoped_ = std::make_unique<ScopedDialogProvider>(*dialogs_);
-        apply_theme(*qApp, QStringLiteral("system"));
-    }
+    void init() { QVERIFY(set_up()); }
 
-    void cleanup() {
-        scoped_.reset();
-        dialogs_.reset();
-        repository_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void number_pad_and_emptied_fields_reach_the_last_input() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         CalculationTab* ebay = tab(*window, Channel::EBAY);
         type_keypad(ebay->sales_gross_input, QStringLiteral("12.5"));
@@ -133,7 +116,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, stored);
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         CalculationTab* shop = tab(*window, Channel::SHOP);
         type_keypad(shop->vat_input, typed);
@@ -159,7 +142,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("ablage.2026")));
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         const QString base = dir_->path() + QLatin1Char('/');
         dialogs_->save_file_answers = {base + chosen};
@@ -171,7 +154,7 @@ private slots:
     }
 
     void completed_export_name_of_an_existing_file_asks_first() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         const QString base = dir_->path() + QStringLiteral("/bericht");
         QFile existing(base + QStringLiteral(".csv"));
@@ -206,7 +189,7 @@ private slots:
     }
 
     void a_listed_preset_is_overwritten_only_after_yes() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         CalculationTab* ebay = tab(*window, Channel::EBAY);
         const QString name = QStringLiteral("eBay DE Tierzubehör");  // seeded
@@ -255,7 +238,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, pressed);
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         const auto press = [&](QPushButton* button) {
             button->setFocus(Qt::TabFocusReason);
@@ -282,7 +265,7 @@ private slots:
     }
 
     void return_leaves_a_disabled_button_and_other_fields_alone() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         CalculationTab* shop = tab(*window, Channel::SHOP);
         QSignalSpy saves(shop, &CalculationTab::save_requested);
@@ -316,7 +299,7 @@ private slots:
     void tab_after_saving_goes_on_to_the_history() {
         QFETCH(Channel, channel);
         QFETCH(bool, by_return);
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         CalculationTab* page = tab(*window, channel);
         window->tab_widget->setCurrentWidget(page);
@@ -337,7 +320,7 @@ private slots:
 
     // From the tab bar, Tab goes into the page in view.
     void tab_from_the_tab_bar_goes_into_the_page() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         for (Channel channel : {Channel::EBAY, Channel::SHOP}) {
             CalculationTab* page = tab(*window, channel);
@@ -357,7 +340,7 @@ private slots:
     }
 
     void toolbar_cannot_be_hidden() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         auto* toolbar = window->findChild<QToolBar*>();
         QVERIFY(toolbar);
@@ -377,7 +360,7 @@ private slots:
     }
 
     void wheel_over_the_theme_choice_changes_nothing() {
-        auto window = make_window();
+        auto window = make_active_window();
         QVERIFY(window);
         window->theme_combo->setFocus(Qt::MouseFocusReason);
         const QPointF centre = window->theme_combo->rect().center();

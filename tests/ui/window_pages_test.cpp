@@ -27,6 +27,7 @@
 #include "ui/comparison/comparison_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/common/theme.h"
+#include "window_fixture.h"
 
 using namespace gewinnrechner;
 namespace fs = std::filesystem;
@@ -79,16 +80,13 @@ public:
 
 }  // namespace
 
-class WindowPagesTest : public QObject {
+class WindowPagesTest : public QObject, protected WindowFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<AppRepository> repository_;
-
-    std::unique_ptr<MainWindow> make_window() {
-        auto window = std::make_unique<MainWindow>(*repository_);
-        window->show();
+    // The window shown, its first events handled.
+    std::unique_ptr<MainWindow> open_window() {
+        auto window = make_window();
         QCoreApplication::processEvents();
         return window;
     }
@@ -100,20 +98,12 @@ private:
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        repository_ = std::make_unique<AppRepository>(fs::path(dir_->path().toStdString()) / "daten");
-        apply_theme(*qApp, QStringLiteral("system"));
-    }
+    void init() { QVERIFY(set_up()); }
 
-    void cleanup() {
-        repository_.reset();
-        dir_.reset();
-    }
+    void cleanup() { tear_down(); }
 
     void only_the_page_in_view_is_built_and_each_other_when_first_opened() {
-        auto window = make_window();
+        auto window = open_window();
         QCOMPARE(window->tab_widget->count(), 5);
         const QStringList titles{QStringLiteral("Eigener Shop"), QStringLiteral("eBay"),
                                  QStringLiteral("Amazon"), QStringLiteral("Vergleich"),
@@ -194,7 +184,7 @@ private slots:
         CalculationTab reference(channel, calculator, D("19.00"));
         reference.restore_calculation_input(stored);
 
-        auto window = make_window();
+        auto window = open_window();
         const ChannelState* state = window->channel_states.at(channel);
         QVERIFY(state->input().has_value());
         QVERIFY(*state->input() == *reference.current_input());
@@ -231,7 +221,7 @@ private slots:
     // comparison until it calculates, also after its tab was opened; then
     // each change reaches the comparison and the store.
     void a_channel_reports_once_it_calculates_whether_built_early_or_late() {
-        auto window = make_window();
+        auto window = open_window();
         click_tab(*window, 3);
         click_tab(*window, 1);
         QTableWidget* table = window->comparison_tab->table;
@@ -264,7 +254,7 @@ private slots:
         apply_theme(*qApp, theme);
         auto* counter = new PolishCounter;
         QApplication::setStyle(counter);  // the application owns it
-        auto window = make_window();
+        auto window = open_window();
         for (int index : {1, 2, 3}) click_tab(*window, index);
         QCOMPARE(counter->polished[window->channel_tab(Channel::AMAZON)->sales_gross_input], 1);
         // The style sheet polishes a scroll area's own scroll bars (and a
@@ -286,7 +276,7 @@ private slots:
 
     // A page opened after a theme change takes the new look.
     void a_page_opened_after_a_theme_change_has_the_new_look() {
-        auto window = make_window();
+        auto window = open_window();
         window->theme_combo->setCurrentIndex(2);  // Dunkel
         click_tab(*window, 1);
         QLabel* hint = window->channel_tabs.at(Channel::EBAY)->channel_hint;
