@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "child_processes.h"
 #include "program_run.h"
 
 namespace gewinnrechner {
@@ -164,28 +165,8 @@ TEST_F(StartupFailureTest, AnUnfinishedCommitInAReadOnlyFolderIsExplainedAsTheFo
     const fs::path data = root_ / "daten";
     ASSERT_EQ(run({"--smoke-test", "--data-dir", data.string()}).status, 0);
     const fs::path database = data / "gewinnrechner.db";
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        try {
-            SQLite::Database db(database.string(), SQLite::OPEN_READWRITE);
-            db.exec("PRAGMA cache_size=5");
-            db.exec("BEGIN IMMEDIATE");
-            SQLite::Statement insert(db, "INSERT INTO settings (key, value) VALUES (?, ?)");
-            for (int i = 0; i < 400; ++i) {
-                insert.bind(1, "fremd_" + std::to_string(i));
-                insert.bind(2, std::string(2000, 'x'));
-                insert.exec();
-                insert.reset();
-            }
-            raise(SIGKILL);
-        } catch (...) {
-            _exit(3);
-        }
-        _exit(4);
-    }
-    int writer_status = 0;
-    ASSERT_EQ(waitpid(writer, &writer_status, 0), writer);
+    const int writer_status = child_processes::kill_writer_inside_a_commit(database);
+    ASSERT_TRUE(WIFSIGNALED(writer_status)) << "the writer ended with status " << writer_status;
     ASSERT_TRUE(fs::exists(data / "gewinnrechner.db-journal"));
 
     std::string prefix;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "storage/article_store.h"
+#include "child_processes.h"
 #include "storage_test_support.h"
 
 namespace gewinnrechner {
@@ -45,18 +46,8 @@ struct ImportRun {
 // when no row count is given; with neither it runs to the end.
 ImportRun run_import(const std::filesystem::path& data_dir, const std::filesystem::path& csv,
                      int kill_after_rows, std::chrono::microseconds kill_after = std::chrono::microseconds(-1)) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        execl(STORAGE_ARTICLE_IMPORT_WRITER, STORAGE_ARTICLE_IMPORT_WRITER, data_dir.c_str(), csv.c_str(), nullptr);
-        _exit(127);
-    }
-    close(pipe_fds[1]);
+    const child_processes::PipedChild importer = child_processes::start_with_piped_output(
+        STORAGE_ARTICLE_IMPORT_WRITER, {data_dir.string(), csv.string()});
     ImportRun run;
     std::string output;
     const auto start = std::chrono::steady_clock::now();
@@ -68,9 +59,9 @@ ImportRun run_import(const std::filesystem::path& data_dir, const std::filesyste
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 && kill_after.count() >= 0) break;
         if (left.count() <= 0) break;
-        pollfd fd{pipe_fds[0], POLLIN, 0};
+        pollfd fd{importer.output, POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+        const ssize_t n = read(importer.output, buffer, sizeof buffer);
         if (n <= 0) break;
         output.append(buffer, static_cast<std::size_t>(n));
         std::size_t end;
@@ -85,9 +76,8 @@ ImportRun run_import(const std::filesystem::path& data_dir, const std::filesyste
         }
         if (kill_after_rows > 0 && run.rows_written >= kill_after_rows) break;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &run.status, 0);
-    close(pipe_fds[0]);
+    run.status = child_processes::kill_and_wait(importer);
+    close(importer.output);
     return run;
 }
 

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "child_processes.h"
 #include "storage_test_support.h"
 
 namespace gewinnrechner {
@@ -36,19 +37,8 @@ struct WriterRun {
 // SIGKILL and collects what it printed before it died.
 WriterRun run_and_kill(const std::filesystem::path& data_dir, unsigned seed, bool after_first_save,
                        std::chrono::microseconds run_for) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-    const std::string seed_text = std::to_string(seed);
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        execl(STORAGE_CRASH_WRITER, STORAGE_CRASH_WRITER, data_dir.c_str(), seed_text.c_str(), nullptr);
-        _exit(127);
-    }
-    close(pipe_fds[1]);
+    const child_processes::PipedChild writer = child_processes::start_with_piped_output(
+        STORAGE_CRASH_WRITER, {data_dir.string(), std::to_string(seed)});
 
     WriterRun run;
     char buffer[4096];
@@ -59,9 +49,9 @@ WriterRun run_and_kill(const std::filesystem::path& data_dir, unsigned seed, boo
     while (open) {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd fd{pipe_fds[0], POLLIN, 0};
+        pollfd fd{writer.output, POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>((left.count() + 999) / 1000)) <= 0) continue;
-        const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+        const ssize_t n = read(writer.output, buffer, sizeof buffer);
         if (n <= 0) {
             open = false;
         } else {
@@ -71,10 +61,9 @@ WriterRun run_and_kill(const std::filesystem::path& data_dir, unsigned seed, boo
             }
         }
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &run.status, 0);
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
-    close(pipe_fds[0]);
+    run.status = child_processes::kill_and_wait(writer);
+    for (ssize_t n; (n = read(writer.output, buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
+    close(writer.output);
     return run;
 }
 

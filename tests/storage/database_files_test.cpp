@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "child_processes.h"
 #include "storage/database.h"
 #include "storage/database_files.h"
 #include "storage_test_support.h"
@@ -154,28 +155,7 @@ TEST_F(DatabaseFilesTest, APipePutInPlaceWhileTheStoreIsOpenIsRefusedByTheNextOp
 // store runs as an unprivileged user, for whom the folder's mode counts.
 TEST_F(DatabaseFilesTest, AnUnfinishedCommitInAFolderThatAllowsNoDeletingFailsWithTheDeleteError) {
     { const AppRepository store(dir.path()); }
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        try {
-            SQLite::Database db(database_path().string(), SQLite::OPEN_READWRITE);
-            db.exec("PRAGMA cache_size=5");
-            db.exec("BEGIN IMMEDIATE");
-            SQLite::Statement insert(db, "INSERT INTO settings (key, value) VALUES (?, ?)");
-            for (int i = 0; i < 400; ++i) {
-                insert.bind(1, "fremd_" + std::to_string(i));
-                insert.bind(2, std::string(2000, 'x'));
-                insert.exec();
-                insert.reset();
-            }
-            raise(SIGKILL);
-        } catch (...) {
-            _exit(3);
-        }
-        _exit(4);
-    }
-    int writer_status = 0;
-    ASSERT_EQ(waitpid(writer, &writer_status, 0), writer);
+    const int writer_status = child_processes::kill_writer_inside_a_commit(database_path());
     ASSERT_TRUE(WIFSIGNALED(writer_status));
     const fs::path journal = dir / "gewinnrechner.db-journal";
     ASSERT_TRUE(fs::exists(journal));

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "check_gate.h"
 #include "history_filler.h"
 #include "storage/database.h"
 #include "storage/integrity_verdict.h"
@@ -32,41 +33,6 @@ using namespace std::chrono_literals;
 using testing_support::read_file;
 using testing_support::StoreTest;
 using testing_support::write_file;
-
-// Holds every check back until released (or the gate is destroyed).
-class CheckGate {
-public:
-    CheckGate() {
-        IntegrityVerdict::set_check_hook([this] {
-            std::unique_lock lock(mutex_);
-            ++arrived_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return open_; });
-        });
-    }
-    ~CheckGate() {
-        open();
-        IntegrityVerdict::set_check_hook({});
-    }
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    // Waits until a check stands at the gate.
-    void wait_for_arrival() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return arrived_ > 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-    int arrived_ = 0;
-};
 
 class IntegrityVerdictTest : public StoreTest {
 protected:

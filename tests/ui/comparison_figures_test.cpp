@@ -42,12 +42,6 @@ Decimal amount_of(const QString& text) {
     return Decimal::parse(plain.toStdString());
 }
 
-void type_into(QDoubleSpinBox* spin_box, const QString& text) {
-    spin_box->setFocus();
-    spin_box->selectAll();
-    QTest::keyClicks(spin_box, text);
-}
-
 // Picks the entry `index` of a choice with the arrow keys, from the top.
 void choose(QComboBox* combo, int index) {
     combo->setFocus();
@@ -131,30 +125,30 @@ private slots:
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
 
-        type_into(tab.purchase_input, "8,37");
-        type_into(tab.shipping_input, "4,90");
+        type_value(tab.purchase_input, "8,37");
+        type_value(tab.shipping_input, "4,90");
         if (channel != Channel::SHOP) {
-            type_into(tab.ad_percent_input, "5,00");
-            type_into(tab.ad_fixed_input, "0,13");
+            type_value(tab.ad_percent_input, "5,00");
+            type_value(tab.ad_fixed_input, "0,13");
         }
         if (channel == Channel::EBAY) {
             QTest::mouseClick(tab.ebay_advanced_input_button, Qt::LeftButton);
-            type_into(tab.shipping_charge_input, "3,95");
+            type_value(tab.shipping_charge_input, "3,95");
             choose(tab.ebay_profit_mode_combo, cash ? 1 : 0);
         }
         if (channel == Channel::AMAZON) {
-            type_into(tab.platform_fixed_input, "0,99");
+            type_value(tab.platform_fixed_input, "0,99");
             choose(tab.amazon_fulfillment_mode_combo, fba ? 1 : 0);
             if (fba) {
-                type_into(tab.amazon_fba_fulfillment_input, "3,35");
-                type_into(tab.amazon_fba_storage_input, "0,12");
-                type_into(tab.amazon_fba_additional_input, "0,07");
-                type_into(tab.amazon_preparation_input, "0,25");
+                type_value(tab.amazon_fba_fulfillment_input, "3,35");
+                type_value(tab.amazon_fba_storage_input, "0,12");
+                type_value(tab.amazon_fba_additional_input, "0,07");
+                type_value(tab.amazon_preparation_input, "0,25");
             }
             choose(tab.amazon_fee_basis_mode_combo, net_basis ? 1 : 0);
             choose(tab.amazon_profit_mode_combo, cash ? 1 : 0);
         }
-        type_into(tab.sales_gross_input, "24,99");
+        type_value(tab.sales_gross_input, "24,99");
         // The toolbar's tax status, as the window hands it on.
         tab.set_tax_settings(tax, dec("19.00"));
         QVERIFY(tab.current_result());
@@ -247,12 +241,12 @@ private slots:
 
             // A fresh tab, and a changed fee: no article yet.
             expect_nothing();
-            type_into(channel == Channel::SHOP ? tab->paypal_percent_input : tab->platform_percent_input,
+            type_value(channel == Channel::SHOP ? tab->paypal_percent_input : tab->platform_percent_input,
                       "11,00");
             expect_nothing();
 
             // The purchase price alone: the amount and the prices, in both.
-            type_into(tab->purchase_input, "10,00");
+            type_value(tab->purchase_input, "10,00");
             const QStringList column_texts = comparison_column();
             QCOMPARE(tab->result_labels.at("purchase_net")->text(), QStringLiteral("10,00 €"));
             QCOMPARE(column_texts[2], QStringLiteral("10,00 €"));
@@ -265,11 +259,11 @@ private slots:
             QCOMPARE(column_texts[ComparisonTab::TOTAL_COST_ROW], QStringLiteral("-"));
 
             // Back to no amount: back to nothing.
-            type_into(tab->purchase_input, "0");
+            type_value(tab->purchase_input, "0");
             expect_nothing();
 
             // The target price taken over: every figure, alike.
-            type_into(tab->purchase_input, "10,00");
+            type_value(tab->purchase_input, "10,00");
             QTest::mouseClick(box->apply_button, Qt::LeftButton);
             QVERIFY(tab->current_result());
             QCOMPARE(comparison_column()[ComparisonTab::TOTAL_COST_ROW],

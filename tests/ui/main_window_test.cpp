@@ -44,17 +44,6 @@ namespace {
 
 Decimal D(const char* text) { return Decimal::parse(text); }
 
-void type_value(QDoubleSpinBox* spin_box, const QString& text) {
-    spin_box->setFocus();
-    spin_box->selectAll();
-    QTest::keyClicks(spin_box, text);
-}
-
-QString cell(QTableWidget* table, int row, int column) {
-    const QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
-}
-
 std::string setting_text(const fs::path& database, const std::string& key) {
     SQLite::Database db(database.string());
     SQLite::Statement query(db, "SELECT value FROM settings WHERE key = ?");
@@ -109,7 +98,7 @@ private slots:
 
         QTableWidget* table = window->comparison()->table;
         for (int row = 0; row < 10; ++row) {
-            for (int column = 1; column <= 3; ++column) QCOMPARE(cell(table, row, column), QStringLiteral("-"));
+            for (int column = 1; column <= 3; ++column) QCOMPARE(cell_text(table, row, column), QStringLiteral("-"));
         }
         QCOMPARE(window->history_panel->table->rowCount(), 0);
         QCOMPARE(window->statusBar()->currentMessage(),
@@ -132,10 +121,10 @@ private slots:
         QVERIFY(!repository_->load_last_input(Channel::SHOP).has_value());
 
         QTableWidget* table = window->comparison()->table;
-        QCOMPARE(cell(table, 8, 2), QStringLiteral("8,32 €"));   // profit
-        QCOMPARE(cell(table, 9, 2), QStringLiteral("28,37 %"));  // margin
-        QCOMPARE(cell(table, 8, 1), QStringLiteral("-"));
-        QCOMPARE(cell(table, 8, 3), QStringLiteral("-"));
+        QCOMPARE(cell_text(table, 8, 2), QStringLiteral("8,32 €"));   // profit
+        QCOMPARE(cell_text(table, 9, 2), QStringLiteral("28,37 %"));  // margin
+        QCOMPARE(cell_text(table, 8, 1), QStringLiteral("-"));
+        QCOMPARE(cell_text(table, 8, 3), QStringLiteral("-"));
     }
 
     void a_second_window_restores_every_tab_and_writes_nothing_at_start() {
@@ -160,9 +149,9 @@ private slots:
         QCOMPARE(tab(*window, Channel::AMAZON)->amazon_fulfillment_mode_combo->currentIndex(), 1);
         QCOMPARE(setting_text(repository_->database.database_path, "last_input_shop"), odd);
         QCOMPARE(setting_text(repository_->database.database_path, "last_input_ebay"), ebay_before);
-        QCOMPARE(cell(window->comparison()->table, 8, 2), QStringLiteral("8,32 €"));
-        QVERIFY(cell(window->comparison()->table, 8, 1) != QStringLiteral("-"));
-        QVERIFY(cell(window->comparison()->table, 8, 3) != QStringLiteral("-"));
+        QCOMPARE(cell_text(window->comparison()->table, 8, 2), QStringLiteral("8,32 €"));
+        QVERIFY(cell_text(window->comparison()->table, 8, 1) != QStringLiteral("-"));
+        QVERIFY(cell_text(window->comparison()->table, 8, 3) != QStringLiteral("-"));
 
         // The first change after start-up is written.
         type_value(tab(*window, Channel::SHOP)->purchase_input, QStringLiteral("7,50"));
@@ -210,7 +199,7 @@ private slots:
         const TargetPriceResult expected = solve_target_price(
             ProfitCalculator(), *tab(*window, Channel::EBAY)->current_input(),
             {TargetKind::PROFIT_EUR, D("5.00")});
-        QCOMPARE(cell(window->comparison()->table, ComparisonTab::METRIC_COUNT, 2),
+        QCOMPARE(cell_text(window->comparison()->table, ComparisonTab::METRIC_COUNT, 2),
                  QString::fromStdString(format_currency(*expected.sales_gross)));
         QCOMPARE(setting_text(repository_->database.database_path, "target_goal_amazon"),
                  std::string("kaputt"));
@@ -222,7 +211,7 @@ private slots:
         tab(*window, Channel::EBAY)->product_name_input->setText(QStringLiteral("Katzenkratzbaum"));
         QTest::mouseClick(tab(*window, Channel::EBAY)->save_button, Qt::LeftButton);
         QCOMPARE(window->history_panel->table->rowCount(), 1);
-        QCOMPARE(cell(window->history_panel->table, 0, 1), QStringLiteral("Katzenkratzbaum"));
+        QCOMPARE(cell_text(window->history_panel->table, 0, 1), QStringLiteral("Katzenkratzbaum"));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Berechnung für eBay gespeichert."));
         QCOMPARE(repository_->list_calculations().size(), std::size_t{1});
     }
@@ -484,7 +473,7 @@ private slots:
         // The look stays as it was while the combo shows the new choice.
         QCOMPARE(window->theme_combo->currentText(), QStringLiteral("Dunkel"));
         QCOMPARE(window->styleSheet(), build_stylesheet(QStringLiteral("system")));
-        QCOMPARE(cell(window->comparison()->table, 8, 2), QStringLiteral("8,39 €"));
+        QCOMPARE(cell_text(window->comparison()->table, 8, 2), QStringLiteral("8,39 €"));
     }
 
     void a_locked_database_reports_sqlites_own_message() {

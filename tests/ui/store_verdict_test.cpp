@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "check_gate.h"
 #include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 #include "ui/channel/channel_tab.h"
@@ -43,39 +44,6 @@ std::string read_file(const fs::path& path) {
 void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-// Holds every database check back until opened.
-class CheckGate {
-public:
-    CheckGate() {
-        IntegrityVerdict::set_check_hook([this] {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return open_; });
-        });
-    }
-    ~CheckGate() {
-        open();
-        IntegrityVerdict::set_check_hook({});
-    }
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
-
-void type_into(QDoubleSpinBox* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
 }
 
 }  // namespace
@@ -129,7 +97,7 @@ private slots:
         auto window = std::make_unique<MainWindow>(repository);
         window->show();
         QCOMPARE(repository.database.integrity().state(), IntegrityVerdict::State::UNDECIDED);
-        type_into(window->channel_tab(Channel::EBAY)->sales_gross_input, QStringLiteral("12,34"));
+        type_value(window->channel_tab(Channel::EBAY)->sales_gross_input, QStringLiteral("12,34"));
         QVERIFY(window->pending_writer->is_pending(Channel::EBAY));
         QVERIFY(repository.load_last_input(Channel::EBAY)->sales_gross.identical(D("9.90")));
 
@@ -150,7 +118,7 @@ private slots:
         window->show();
         QCOMPARE(repository->database.integrity().state(), IntegrityVerdict::State::UNDECIDED);
         CalculationTab* ebay = window->channel_tab(Channel::EBAY);
-        type_into(ebay->sales_gross_input, QStringLiteral("29,90"));
+        type_value(ebay->sales_gross_input, QStringLiteral("29,90"));
         QVERIFY(window->pending_writer->is_pending(Channel::EBAY));
 
         // The save waits (with the wait cursor) for the verdict, which comes
@@ -189,7 +157,7 @@ private slots:
         // Nothing is kept pending for a file that takes no writes, so closing
         // asks nothing; typing on and closing write nothing.
         QVERIFY(!window->pending_writer->has_pending());
-        type_into(ebay->purchase_input, QStringLiteral("3,00"));
+        type_value(ebay->purchase_input, QStringLiteral("3,00"));
         QVERIFY(!window->pending_writer->has_pending());
         QVERIFY(window->close());
         QVERIFY(dialogs_->of_kind(QStringLiteral("choice")).isEmpty());

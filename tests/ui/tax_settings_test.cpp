@@ -40,18 +40,7 @@ namespace {
 
 Decimal D(const char* text) { return Decimal::parse(text); }
 
-void type_value(QDoubleSpinBox* spin_box, const QString& text) {
-    spin_box->setFocus();
-    spin_box->selectAll();
-    QTest::keyClicks(spin_box, text);
-}
-
 QString money(const Decimal& value) { return QString::fromStdString(format_currency(value)); }
-
-QString cell(QTableWidget* table, int row, int column) {
-    const QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
-}
 
 // The comparison's rows of the profit and of the expected profit.
 constexpr int PROFIT_ROW = 8;
@@ -108,8 +97,8 @@ private slots:
         type_ebay_example(*window);
         CalculationTab* ebay = window->channel_tab(Channel::EBAY);
         QTableWidget* table = window->comparison()->table;
-        const QString standard_profit = cell(table, PROFIT_ROW, 2);
-        const QString standard_amazon = cell(table, PROFIT_ROW, 3);
+        const QString standard_profit = cell_text(table, PROFIT_ROW, 2);
+        const QString standard_amazon = cell_text(table, PROFIT_ROW, 3);
         QVERIFY(window->channel_tabs.count(Channel::AMAZON) == 0);
         QVERIFY(!ebay->result_rows.at("ad_vat").first->isVisibleTo(ebay));
 
@@ -121,8 +110,8 @@ private slots:
 
         QCOMPARE(ebay->current_input()->tax_status, TaxStatus::SMALL_BUSINESS);
         const CalculationResult ebay_result = calculator_.calculate(*ebay->current_input());
-        QCOMPARE(cell(table, PROFIT_ROW, 2), money(ebay_result.profit_eur));
-        QVERIFY(cell(table, PROFIT_ROW, 2) != standard_profit);
+        QCOMPARE(cell_text(table, PROFIT_ROW, 2), money(ebay_result.profit_eur));
+        QVERIFY(cell_text(table, PROFIT_ROW, 2) != standard_profit);
         QVERIFY(ebay_result.ad_vat > Decimal(0));
         QVERIFY(ebay->result_rows.at("ad_vat").first->isVisibleTo(ebay));
         QCOMPARE(ebay->result_labels.at("ad_vat")->text(), money(ebay_result.ad_vat));
@@ -138,8 +127,8 @@ private slots:
         const ChannelState* amazon_state = window->channel_states.at(Channel::AMAZON);
         QCOMPARE(amazon_state->input()->tax_status, TaxStatus::SMALL_BUSINESS);
         const CalculationResult amazon_result = calculator_.calculate(*amazon_state->input());
-        QCOMPARE(cell(table, PROFIT_ROW, 3), money(amazon_result.profit_eur));
-        QVERIFY(cell(table, PROFIT_ROW, 3) != standard_amazon);
+        QCOMPARE(cell_text(table, PROFIT_ROW, 3), money(amazon_result.profit_eur));
+        QVERIFY(cell_text(table, PROFIT_ROW, 3) != standard_amazon);
         // Built now, the Amazon tab starts with the settings of the toolbar.
         CalculationTab* amazon = window->channel_tab(Channel::AMAZON);
         QCOMPARE(amazon->current_input()->tax_status, TaxStatus::SMALL_BUSINESS);
@@ -147,14 +136,14 @@ private slots:
         QVERIFY(!amazon->amazon_profit_mode_combo->isEnabled());
         QVERIFY(amazon->result_rows.at("amazon_fba_vat").first->isVisibleTo(amazon));
         QCOMPARE(amazon->result_labels.at("amazon_fba_vat")->text(), money(amazon_result.amazon_fba_vat));
-        QCOMPARE(cell(table, PROFIT_ROW, 3), money(amazon_result.profit_eur));
+        QCOMPARE(cell_text(table, PROFIT_ROW, 3), money(amazon_result.profit_eur));
 
         // The fee VAT rate, typed: stored and applied as typed.
         type_value(bar->fee_vat_input, QStringLiteral("7,00"));
         QVERIFY(repository_->get_fee_vat_rate().identical(D("7.00")));
         QVERIFY(ebay->current_input()->fee_vat_rate_percent.identical(D("7.00")));
         QVERIFY(amazon->current_input()->fee_vat_rate_percent.identical(D("7.00")));
-        QCOMPARE(cell(table, PROFIT_ROW, 2), money(calculator_.calculate(*ebay->current_input()).profit_eur));
+        QCOMPARE(cell_text(table, PROFIT_ROW, 2), money(calculator_.calculate(*ebay->current_input()).profit_eur));
 
         // Back to the standard taxation: captions and fields as before.
         bar->status_combo->setFocus();
@@ -240,8 +229,8 @@ private slots:
         QCOMPARE(ebay->summary_labels.at("profit_eur")->text(), money(result.profit_eur));
 
         QTableWidget* table = window->comparison()->table;
-        QCOMPARE(cell(table, EXPECTED_PROFIT_ROW, 0), QStringLiteral("Erwarteter Gewinn"));
-        QCOMPARE(cell(table, EXPECTED_PROFIT_ROW, 2), money(result.expected_profit_eur));
+        QCOMPARE(cell_text(table, EXPECTED_PROFIT_ROW, 0), QStringLiteral("Erwarteter Gewinn"));
+        QCOMPARE(cell_text(table, EXPECTED_PROFIT_ROW, 2), money(result.expected_profit_eur));
 
         // Part of the last input: a new start fills the box again.
         const std::optional<CalculationInput> stored = repository_->load_last_input(Channel::EBAY);
@@ -252,7 +241,7 @@ private slots:
         QCOMPARE(box->rate_input->text(), QStringLiteral("10,00 %"));
         QCOMPARE(box->unsellable_input->text(), QStringLiteral("50,00 %"));
         QCOMPARE(box->cost_input->text(), QStringLiteral("4,50 €"));
-        QCOMPARE(cell(again->comparison()->table, EXPECTED_PROFIT_ROW, 2),
+        QCOMPARE(cell_text(again->comparison()->table, EXPECTED_PROFIT_ROW, 2),
                  money(result.expected_profit_eur));
     }
 

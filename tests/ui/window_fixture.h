@@ -3,11 +3,15 @@
 // The set-up the window tests share: a temporary directory holding the data
 // directory "daten", the store opened there, every dialog answered by a fake
 // and a theme applied. A test class derives from it after QObject, calls
-// set_up() in init() and tear_down() in cleanup().
+// set_up() in init() and tear_down() in cleanup(). Beside it, the typing
+// into a field and the reading of a table cell that these tests all do.
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QString>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +22,19 @@
 #include "ui/window/main_window.h"
 
 namespace gewinnrechner {
+
+// Replaces the field's text by `text`, typed key by key as a user would.
+inline void type_value(QDoubleSpinBox* spin_box, const QString& text) {
+    spin_box->setFocus();
+    spin_box->selectAll();
+    QTest::keyClicks(spin_box, text);
+}
+
+// The text of a table cell; empty where the cell has no item.
+inline QString cell_text(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
 
 template <class Dialogs = FakeDialogs>
 class WindowFixture {

@@ -38,14 +38,9 @@ namespace {
 
 Decimal D(const char* text) { return Decimal::parse(text); }
 
-QString cell(QTableWidget* table, int row, int column) {
-    const QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
-}
-
 QStringList column_texts(QTableWidget* table, int column) {
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row) texts << cell(table, row, column);
+    for (int row = 0; row < table->rowCount(); ++row) texts << cell_text(table, row, column);
     return texts;
 }
 
@@ -225,15 +220,15 @@ private slots:
         click_tab(*window, 3);
         click_tab(*window, 1);
         QTableWidget* table = window->comparison_tab->table;
-        for (int column = 1; column <= 3; ++column) QCOMPARE(cell(table, 7, column), QStringLiteral("-"));
+        for (int column = 1; column <= 3; ++column) QCOMPARE(cell_text(table, 7, column), QStringLiteral("-"));
         QVERIFY(!window->channel_states.at(Channel::EBAY)->input().has_value());
 
         QDoubleSpinBox* sales = window->channel_tabs.at(Channel::EBAY)->sales_gross_input;
         sales->setFocus();
         sales->selectAll();
         QTest::keyClicks(sales, QStringLiteral("29,90"));
-        QVERIFY(cell(table, 7, 2) != QStringLiteral("-"));
-        QCOMPARE(cell(table, 7, 1), QStringLiteral("-"));
+        QVERIFY(cell_text(table, 7, 2) != QStringLiteral("-"));
+        QCOMPARE(cell_text(table, 7, 1), QStringLiteral("-"));
         const auto stored = repository_->load_last_input(Channel::EBAY);
         QVERIFY(stored.has_value());
         QVERIFY(stored->sales_gross.identical(D("29.90")));
