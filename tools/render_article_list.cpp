@@ -21,8 +21,10 @@
 #include "ui/articles/article_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/common/theme.h"
+#include "window_render.h"
 
 using namespace gewinnrechner;
+using window_render::render;
 
 namespace {
 
@@ -64,13 +66,6 @@ QByteArray catalogue_csv(int count) {
     return text.toUtf8();
 }
 
-bool render(MainWindow& window, const QString& path) {
-    QApplication::processEvents();
-    const bool ok = window.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,12 +75,7 @@ int main(int argc, char* argv[]) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300;
     QDir().mkpath(out);
-    QList<QSize> sizes;
-    for (int index = 3; index < argc; ++index) {
-        const QStringList parts = QString::fromLocal8Bit(argv[index]).split(u'x');
-        if (parts.size() == 2) sizes << QSize(parts[0].toInt(), parts[1].toInt());
-    }
-    if (sizes.isEmpty()) sizes = {QSize(1160, 720), QSize(1920, 1080)};
+    const QList<QSize> sizes = window_render::window_sizes(argc, argv, 3);
 
     const QString csv_path = out + QStringLiteral("/artikel-%1.csv").arg(count);
     QFile csv(csv_path);
@@ -103,10 +93,7 @@ int main(int argc, char* argv[]) {
             const ArticleStore store(repository);
             store.commit_import(store.preview_import(csv_path.toStdString()));
             apply_theme(application, theme);
-            auto window = std::make_unique<MainWindow>(repository);
-            window->setWindowState(Qt::WindowNoState);
-            window->resize(size);
-            window->show();
+            auto window = window_render::open_window(repository, size);
             window->tab_widget->setCurrentIndex(4);
             auto name = [&](const char* view) {
                 return out + QStringLiteral("/article-list-%1-%2-%3.png").arg(QLatin1String(view), theme, suffix);

@@ -32,8 +32,10 @@
 #include "ui/channel/returns_box.h"
 #include "ui/window/tax_settings_bar.h"
 #include "ui/common/theme.h"
+#include "window_render.h"
 
 using namespace gewinnrechner;
+using window_render::render;
 
 namespace {
 
@@ -69,13 +71,6 @@ void fill_examples(MainWindow& window) {
     amazon->save_button->click();
 }
 
-bool render(MainWindow& window, const QString& path) {
-    QApplication::processEvents();
-    const bool ok = window.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
-
 // Another connection holds the database locked while the user types on,
 // until the status bar gives its notice.
 bool render_locked_notice(MainWindow& window, const AppRepository& repository, const QString& path) {
@@ -102,12 +97,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
-    QList<QSize> sizes;
-    for (int index = 2; index < argc; ++index) {
-        const QStringList parts = QString::fromLocal8Bit(argv[index]).split(u'x');
-        if (parts.size() == 2) sizes << QSize(parts[0].toInt(), parts[1].toInt());
-    }
-    if (sizes.isEmpty()) sizes = {QSize(1160, 720), QSize(1920, 1080)};
+    const QList<QSize> sizes = window_render::window_sizes(argc, argv, 2);
 
     bool ok = true;
     for (const QSize& size : sizes) {
@@ -117,10 +107,7 @@ int main(int argc, char* argv[]) {
             AppRepository repository(std::filesystem::path(dir.path().toStdString()));
             repository.set_theme(theme.toStdString());
             apply_theme(application, theme);
-            auto window = std::make_unique<MainWindow>(repository);
-            window->setWindowState(Qt::WindowNoState);
-            window->resize(size);
-            window->show();
+            auto window = window_render::open_window(repository, size);
             auto name = [&](const char* view) {
                 return out + QStringLiteral("/main-window-%1-%2-%3.png")
                                  .arg(QLatin1String(view), theme, suffix);
@@ -167,10 +154,7 @@ int main(int argc, char* argv[]) {
             tax_status->setCurrentIndex(0);
             // The next start on the same store: restored inputs and the history.
             {
-                auto restarted = std::make_unique<MainWindow>(repository);
-                restarted->setWindowState(Qt::WindowNoState);
-                restarted->resize(size);
-                restarted->show();
+                auto restarted = window_render::open_window(repository, size);
                 ok &= render(*restarted, name("restarted"));
             }
             ok &= render_locked_notice(*window, repository, name("locked"));
