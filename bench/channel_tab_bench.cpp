@@ -24,27 +24,15 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/channel/channel_tab.h"
+#include "qt_bench_main.h"
 #include "ui/common/theme.h"
+#include "worked_examples.h"
 
 using namespace gewinnrechner;
 
 namespace {
 
-CalculationInput ebay_example() {
-    const auto dec = [](const char* text) { return Decimal::parse(text); };
-    return CalculationInput{
-        .channel = Channel::EBAY,
-        .purchase_net = dec("10.00"),
-        .shipping_cost = dec("5.49"),
-        .sales_gross = dec("29.90"),
-        .vat_rate_percent = dec("19.00"),
-        .shipping_charge_gross = dec("5.00"),
-        .platform_percent_fee = dec("12.00"),
-        .platform_fixed_fee = dec("0.45"),
-        .ad_percent_fee = dec("3.00"),
-        .ad_fixed_cost = dec("0.00"),
-    };
-}
+using bench::ebay_example;
 
 void BM_Calculate(benchmark::State& state) {
     const ProfitCalculator calculator;
@@ -111,16 +99,4 @@ BENCHMARK(BM_KeystrokeAndPaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qt_argc = 1;
-    QApplication application(qt_argc, argv);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    apply_theme(application, QStringLiteral("light"));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_widget_benchmarks(argc, argv); }

@@ -30,6 +30,7 @@
 #include "domain/target_price.h"
 #include "ui/comparison/comparison_tab.h"
 #include "ui/charts/profit_chart.h"
+#include "qt_bench_main.h"
 #include "ui/common/theme.h"
 #include "worked_examples.h"
 
@@ -145,16 +146,4 @@ BENCHMARK(BM_ComparisonUpdateWithChart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qt_argc = 1;
-    QApplication application(qt_argc, argv);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    apply_theme(application, QStringLiteral("light"));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_widget_benchmarks(argc, argv); }

@@ -69,15 +69,7 @@ void BM_CalculateSmallBusinessWithReturns(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateSmallBusinessWithReturns);
 
-const std::vector<PriceTarget>& targets() {
-    static const std::vector<PriceTarget> goals{
-        {TargetKind::PROFIT_EUR, d("0.00")},
-        {TargetKind::PROFIT_EUR, d("3.00")},
-        {TargetKind::MARGIN_PERCENT, d("25.00")},
-        {TargetKind::MARKUP_PERCENT, d("30.00")},
-    };
-    return goals;
-}
+using bench::targets;
 
 // Every goal on every example; each must find a price.
 void solve_all(benchmark::State& state, TaxStatus status, const char* return_rate) {

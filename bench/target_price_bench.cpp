@@ -26,15 +26,7 @@ using bench::worked_examples;
 Decimal d(const char* text) { return Decimal::parse(text); }
 
 
-const std::vector<PriceTarget>& targets() {
-    static const std::vector<PriceTarget> goals{
-        {TargetKind::PROFIT_EUR, d("0.00")},
-        {TargetKind::PROFIT_EUR, d("3.00")},
-        {TargetKind::MARGIN_PERCENT, d("25.00")},
-        {TargetKind::MARKUP_PERCENT, d("30.00")},
-    };
-    return goals;
-}
+using bench::targets;
 
 // One calculation per input and goal, at the target price, so both
 // benchmarks count the same items.
