@@ -23,17 +23,14 @@ using program_run::ProcessRun;
 using program_run::quoted;
 using program_run::read_file;
 
-class CommandLineTest : public testing::Test {
+class CommandLineTest : public program_run::ProgramTest {
 protected:
+    CommandLineTest() : ProgramTest("gewinnrechner-cli-") {}
+
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("gewinnrechner-cli-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "home");
+        ProgramTest::SetUp();
         fs::create_directories(root_ / "work");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Runs the program in root/work with HOME at root/home (so the default
     // data directory would land there) on the offscreen platform.
@@ -51,8 +48,6 @@ protected:
         SQLite::Database db(database.string());
         return db.execAndGet("SELECT COUNT(*) FROM presets").getInt();
     }
-
-    fs::path root_;
 };
 
 TEST_F(CommandLineTest, HelpPrintsTextsAndCreatesNothing) {

@@ -3,13 +3,16 @@
 // Running the built program as a whole process from a test: a shell command
 // with its output and error streams caught in files.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gewinnrechner::program_run {
@@ -47,5 +50,26 @@ inline ProcessRun run(std::string command, const std::vector<std::string>& args,
     result.err = read_file(folder / "err.txt");
     return result;
 }
+
+// A test's own folder below the temporary directory, named after the test,
+// with "home" in it for the program's HOME; removed afterwards.
+class ProgramTest : public testing::Test {
+protected:
+    explicit ProgramTest(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                (prefix_ + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "home");
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path root_;
+
+private:
+    std::string prefix_;
+};
 
 }  // namespace gewinnrechner::program_run

@@ -33,15 +33,9 @@ void write_file(const fs::path& path, const std::string& content) {
     out << content;
 }
 
-class StartupFailureTest : public testing::Test {
+class StartupFailureTest : public program_run::ProgramTest {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("gewinnrechner-start-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "home");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    StartupFailureTest() : ProgramTest("gewinnrechner-start-") {}
 
     // Runs the program on the offscreen platform; `timeout_seconds` ends a
     // run that waits (for the user) with status 124.
@@ -72,8 +66,6 @@ protected:
         write_file(database, bytes);
         return bytes;
     }
-
-    fs::path root_;
 };
 
 TEST_F(StartupFailureTest, ADamagedDatabaseRefusesTheStartInGermanAndStaysAsItWas) {
