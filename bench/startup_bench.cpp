@@ -1,10 +1,12 @@
 // Start-up to the first shown window: the program's --smoke-test run as a
-// whole process on a fresh data directory and on stores with 10000 and 100000
-// saved calculations (the database check runs beside the start and is
-// stopped when the program quits at once), next to a minimal Qt Widgets
-// program that shows an empty main window and quits the same way. Each run
+// whole process on a fresh data directory and on stores with 10000, 100000
+// and 1000000 saved calculations (the database check starts only once the
+// window is up, so a smoke test that quits at once never runs it; its own
+// time is measured beside), next to a minimal Qt Widgets program that shows
+// an empty main window and quits the same way. Each run
 // reports its wall time and, as the counter peak_rss_mib, the peak resident
-// memory of the process.
+// memory of the process; each benchmark runs 10 times, one start each, and
+// reports their median (and mean).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -48,6 +50,11 @@ long run_process(std::vector<std::string> args) {
     return usage.ru_maxrss;
 }
 
+// Ten runs of one start each, reported as their median and mean.
+void ten_single_runs(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
+}
+
 void timed(benchmark::State& state, const std::vector<std::string>& args, bool fresh_dir) {
     const fs::path root = fs::temp_directory_path() / "gewinnrechner-startup-bench";
     int n = 0;
@@ -71,7 +78,7 @@ void timed(benchmark::State& state, const std::vector<std::string>& args, bool f
 void BM_ProgramSmokeTestStart(benchmark::State& state) {
     timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test"}, true);
 }
-BENCHMARK(BM_ProgramSmokeTestStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramSmokeTestStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(ten_single_runs);
 
 // A data directory with `calculations` saved calculations, made once per run
 // of the benchmark program (its repetitions start on the same store). A child
@@ -117,12 +124,28 @@ void BM_ProgramStartWithHistory(benchmark::State& state) {
     const fs::path dir = store_with(static_cast<int>(state.range(0)));
     timed(state, {GEWINNRECHNER_PROGRAM, "--smoke-test", "--data-dir", dir.string()}, false);
 }
-BENCHMARK(BM_ProgramStartWithHistory)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramStartWithHistory)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(ten_single_runs);
+
+// The database check that runs beside the program once its window is up:
+// SQLite's full integrity check of the same stores, as the check's worker
+// runs it (in this process, the file's pages in the page cache).
+void BM_DatabaseCheckOfHistory(benchmark::State& state) {
+    const fs::path database = store_with(static_cast<int>(state.range(0))) / "gewinnrechner.db";
+    for (auto _ : state) gewinnrechner::check_database_file(database);
+}
+BENCHMARK(BM_DatabaseCheckOfHistory)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(ten_single_runs);
 
 void BM_MinimalQtWindowStart(benchmark::State& state) {
     timed(state, {MINIMAL_QT_WINDOW}, false);
 }
-BENCHMARK(BM_MinimalQtWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MinimalQtWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(ten_single_runs);
 
 }  // namespace
 

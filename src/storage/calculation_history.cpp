@@ -103,7 +103,8 @@ SavedCalculation AppRepository::save_calculation(const CalculationInput& calcula
 }
 
 std::vector<SavedCalculation> AppRepository::list_calculations(int limit, int* unreadable_rows) const {
-    SQLite::Database connection = database.connect();
+    const ReadConnection read(database, shared_reads_.get());
+    SQLite::Database& connection = read;
     CalculationQuery query(connection, LIST_CALCULATIONS_SQL);
     query.bind(1, limit);
     std::vector<SavedCalculation> calculations;

@@ -142,8 +142,8 @@ CalculationInput _input_from_document(const std::string& text, Channel requested
 // ---------------------------------------------------------------------------
 // Construction and settings
 
-AppRepository::AppRepository(const std::optional<std::filesystem::path>& base_dir)
-    : database(base_dir, &AppRepository::_seed_missing_defaults) {
+AppRepository::AppRepository(const std::optional<std::filesystem::path>& base_dir, CheckStart check_start)
+    : database(base_dir, &AppRepository::_seed_missing_defaults, check_start) {
     try {
         _seed_defaults();
     } catch (const SQLite::Exception& error) {
@@ -183,7 +183,8 @@ void AppRepository::_seed_defaults() const {
     // A new or upgraded file got its defaults with its schema.
     if (database.wrote_schema()) return;
     {
-        SQLite::Database connection = database.connect();
+        const ReadConnection read(database, shared_reads_.get());
+        SQLite::Database& connection = read;
         if (!_defaults_missing(connection)) return;
     }
     // The defaults are written before the window opens, so they wait for the
@@ -245,9 +246,23 @@ std::string AppRepository::_last_input_setting_key(Channel channel) {
 
 std::string AppRepository::last_input_key(Channel channel) { return _last_input_setting_key(channel); }
 
+AppRepository::ReadSession AppRepository::share_reads() const { return ReadSession(*this); }
+
+AppRepository::ReadSession::ReadSession(const AppRepository& repository) : repository_(repository) {
+    if (repository_.read_sessions_ == 0) {
+        repository_.shared_reads_ = std::make_unique<SQLite::Database>(repository_.database.connect());
+    }
+    ++repository_.read_sessions_;
+}
+
+AppRepository::ReadSession::~ReadSession() {
+    if (--repository_.read_sessions_ == 0) repository_.shared_reads_.reset();
+}
+
 std::optional<std::string> AppRepository::get_setting(const std::string& key,
                                                       const std::optional<std::string>& default_value) const {
-    SQLite::Database connection = database.connect();
+    const ReadConnection read(database, shared_reads_.get());
+    SQLite::Database& connection = read;
     SQLite::Statement query(connection, "SELECT value FROM settings WHERE key = ?");
     query.bind(1, key);
     if (!query.executeStep()) return default_value;
@@ -403,7 +418,8 @@ std::optional<CalculationInput> AppRepository::load_last_input(Channel channel) 
 // Presets
 
 std::vector<Preset> AppRepository::list_presets(std::optional<Channel> channel, int* unreadable_rows) const {
-    SQLite::Database connection = database.connect();
+    const ReadConnection read(database, shared_reads_.get());
+    SQLite::Database& connection = read;
     SQLite::Statement query(connection, channel ? "SELECT * FROM presets WHERE channel = ? ORDER BY channel, name"
                                                 : "SELECT * FROM presets ORDER BY channel, name");
     if (channel) query.bind(1, std::string(enum_text(*channel)));

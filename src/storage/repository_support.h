@@ -12,6 +12,7 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -117,5 +118,22 @@ bool _read_row(Read&& read) {
         return false;
     }
 }
+
+// The connection for one read: the store's shared one while a read session
+// lives (`shared`), otherwise one of its own, closed with this object.
+class ReadConnection {
+public:
+    ReadConnection(const DatabaseManager& database, SQLite::Database* shared) : connection_(shared) {
+        if (connection_ == nullptr) connection_ = &own_.emplace(database.connect());
+    }
+    ReadConnection(const ReadConnection&) = delete;
+    ReadConnection& operator=(const ReadConnection&) = delete;
+
+    operator SQLite::Database&() const { return *connection_; }
+
+private:
+    std::optional<SQLite::Database> own_;
+    SQLite::Database* connection_;
+};
 
 }  // namespace gewinnrechner::repository_detail
