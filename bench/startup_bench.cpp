@@ -4,8 +4,9 @@
 // window is up, so a smoke test that quits at once never runs it; its own
 // time is measured beside), next to a minimal Qt Widgets program that shows
 // an empty main window and quits the same way. Each run
-// reports its wall time and, as the counter peak_rss_mib, the peak resident
-// memory of the process; each benchmark runs 10 times, one start each, and
+// reports its wall time and, as counters, the peak resident memory of the
+// process (peak_rss_mib) and the processor time of all its threads
+// (process_cpu_ms); each benchmark runs 10 times, one start each, and
 // reports their median (and mean).
 
 #include <benchmark/benchmark.h>
@@ -32,8 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program to its end; returns its peak resident memory in KiB.
-long run_process(std::vector<std::string> args) {
+// Runs the program to its end; returns its resource use (peak resident
+// memory, processor time of all its threads).
+rusage run_process(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -47,8 +49,10 @@ long run_process(std::vector<std::string> args) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(args[0] + " failed");
     }
-    return usage.ru_maxrss;
+    return usage;
 }
+
+double milliseconds(const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; }
 
 // Ten runs of one start each, reported as their median and mean.
 void ten_single_runs(benchmark::internal::Benchmark* benchmark) {
@@ -59,6 +63,7 @@ void timed(benchmark::State& state, const std::vector<std::string>& args, bool f
     const fs::path root = fs::temp_directory_path() / "gewinnrechner-startup-bench";
     int n = 0;
     double peak_kib = 0;
+    double cpu_ms = 0;
     for (auto _ : state) {
         std::vector<std::string> call = args;
         if (fresh_dir) {
@@ -66,12 +71,16 @@ void timed(benchmark::State& state, const std::vector<std::string>& args, bool f
             call.push_back((root / std::to_string(n++)).string());
         }
         const auto start = std::chrono::steady_clock::now();
-        peak_kib += static_cast<double>(run_process(call));
+        const rusage usage = run_process(call);
+        peak_kib += static_cast<double>(usage.ru_maxrss);
+        cpu_ms += milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["peak_rss_mib"] =
         benchmark::Counter(peak_kib / 1024.0 / static_cast<double>(state.iterations()));
+    // Less dependent on what else the machine runs than the wall time.
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpu_ms / static_cast<double>(state.iterations()));
     if (fresh_dir) fs::remove_all(root);
 }
 
