@@ -17,6 +17,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include "check_start.h"
 #include "cli_actions.h"
 #include "storage/database.h"
 #include "storage/paths.h"
@@ -212,12 +213,17 @@ int run(int argc, char* argv[]) {
     try {
         std::optional<std::filesystem::path> data_dir;
         if (arguments.data_dir) data_dir = std::filesystem::path(*arguments.data_dir);
-        repository = std::make_unique<AppRepository>(data_dir);
+        // The check of the file starts once the window is up (below); a write
+        // before that waits for the check, which it starts itself.
+        repository = std::make_unique<AppRepository>(data_dir, CheckStart::WHEN_ASKED);
+        // The start's reads (theme, settings, last inputs, presets, history)
+        // share one connection.
+        const AppRepository::ReadSession start_reads = repository->share_reads();
         apply_theme(application, QString::fromStdString(repository->get_theme()));
         window = std::make_unique<MainWindow>(*repository);
     } catch (const std::exception& caught) {
         // A damaged page met while the window was built: the check of the
-        // file, which runs meanwhile, names the damage.
+        // file, which the wait starts, names the damage.
         std::exception_ptr damage;
         const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&caught);
         if (repository && sqlite != nullptr && (sqlite->getErrorCode() & 0xFF) == SQLITE_CORRUPT &&
@@ -234,6 +240,7 @@ int run(int argc, char* argv[]) {
         }
     }
     window->show();
+    start_check_after_first_paint(*window, repository->database.integrity());
     if (arguments.smoke_test) {
         // The window is hidden and the event loop ends as soon as the shown
         // window is up, as a quit would, but without the window's close

@@ -347,9 +347,10 @@ void check_database_file(const std::filesystem::path& database_path, CheckConnec
     throw DamagedDatabaseError(database_path, joined);
 }
 
-DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir, const SchemaSeed& seed)
+DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& base_dir, const SchemaSeed& seed,
+                                 CheckStart check_start)
     : base_dir(get_app_data_dir(base_dir)), database_path(this->base_dir / DATABASE_FILE_NAME) {
-    _initialize(seed);
+    _initialize(seed, check_start);
 }
 
 SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
@@ -369,7 +370,7 @@ SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
     return connection;
 }
 
-void DatabaseManager::_initialize(const SchemaSeed& seed) {
+void DatabaseManager::_initialize(const SchemaSeed& seed, CheckStart check_start) {
     // A pipe in the file's place would block the first read for good.
     require_plain_database_files(database_path);
     std::error_code status_error;
@@ -389,9 +390,9 @@ void DatabaseManager::_initialize(const SchemaSeed& seed) {
         throw;
     }
     if (complete) {
-        // Nothing to write now: the check runs on a worker thread while the
-        // program starts, and every write waits for its verdict.
-        integrity_ = std::make_shared<IntegrityVerdict>(database_path);
+        // Nothing to write now: the check runs on a worker thread beside the
+        // program, and every write waits for its verdict.
+        integrity_ = std::make_shared<IntegrityVerdict>(database_path, check_start);
         return;
     }
     // A file about to be upgraded is checked first, on the start path (once

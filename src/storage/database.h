@@ -96,12 +96,12 @@ public:
     // needs an upgrade is checked first (check_database_file; a damaged file
     // is left untouched and fails with DamagedDatabaseError), then upgraded
     // and seeded in one transaction; a file that needs nothing is checked on
-    // a worker thread meanwhile (integrity()), and every write of the store
-    // waits for that verdict. Errors pass unchanged:
+    // a worker thread (integrity()), started as `check_start` says, and every
+    // write of the store waits for that verdict. Errors pass unchanged:
     // std::filesystem::filesystem_error for the directory, SQLite::Exception
     // for the file ("file is not a database", "database is locked", ...).
     explicit DatabaseManager(const std::optional<std::filesystem::path>& base_dir = std::nullopt,
-                             const SchemaSeed& seed = {});
+                             const SchemaSeed& seed = {}, CheckStart check_start = CheckStart::AT_ONCE);
 
     const std::filesystem::path base_dir;
     const std::filesystem::path database_path;
@@ -122,7 +122,7 @@ public:
     bool wrote_schema() const { return wrote_schema_; }
 
 private:
-    void _initialize(const SchemaSeed& seed);
+    void _initialize(const SchemaSeed& seed, CheckStart check_start);
     // Creates missing tables, columns and the history index and runs the
     // seed, all in one transaction.
     void _create_or_upgrade(const SchemaSeed& seed);

@@ -60,8 +60,30 @@ private:
 
 IntegrityVerdict::IntegrityVerdict() : state_(State::SOUND) {}
 
-IntegrityVerdict::IntegrityVerdict(std::filesystem::path database_path) {
-    worker_ = std::thread([this, path = std::move(database_path)]() mutable { _run(std::move(path)); });
+IntegrityVerdict::IntegrityVerdict(std::filesystem::path database_path, CheckStart start)
+    : unchecked_path_(std::move(database_path)) {
+    if (start == CheckStart::AT_ONCE) this->start();
+}
+
+void IntegrityVerdict::start() const {
+    const std::lock_guard lock(mutex_);
+    _start_locked();
+}
+
+void IntegrityVerdict::_start_locked() const {
+    if (!unchecked_path_ || stop_) return;
+    // Starting is const, since waiting for the verdict starts the check; the
+    // verdict itself is never a const object (its manager owns it). The
+    // worker first asks for a stop under the mutex held here, so it waits
+    // until the start is complete.
+    auto* self = const_cast<IntegrityVerdict*>(this);
+    worker_ = std::thread([self, path = std::move(*unchecked_path_)]() mutable { self->_run(std::move(path)); });
+    unchecked_path_.reset();
+}
+
+bool IntegrityVerdict::started() const {
+    const std::lock_guard lock(mutex_);
+    return !unchecked_path_;
 }
 
 IntegrityVerdict::~IntegrityVerdict() {
@@ -98,6 +120,7 @@ std::optional<std::chrono::steady_clock::duration> IntegrityVerdict::check_durat
 
 IntegrityVerdict::State IntegrityVerdict::wait(std::chrono::milliseconds max_wait) const {
     std::unique_lock lock(mutex_);
+    _start_locked();
     const auto decided = [this] { return state_ != State::UNDECIDED || stop_; };
     if (max_wait == UNTIL_DECIDED) {
         changed_.wait(lock, decided);
@@ -109,6 +132,7 @@ IntegrityVerdict::State IntegrityVerdict::wait(std::chrono::milliseconds max_wai
 
 void IntegrityVerdict::require_sound(std::chrono::milliseconds max_wait) const {
     std::unique_lock lock(mutex_);
+    _start_locked();
     const int busy_before = busy_attempts_;
     const auto done = [&] { return state_ != State::UNDECIDED || stop_ || busy_attempts_ != busy_before; };
     if (max_wait == UNTIL_DECIDED) {

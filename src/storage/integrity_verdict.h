@@ -1,9 +1,11 @@
 #pragma once
 
 // SQLite's integrity check of the database file, run on a worker thread of
-// its own while the program starts and works. Its verdict gates every write:
-// a write waits for it (as long as the write would wait for a lock), and a
-// file found damaged is never written to.
+// its own beside the program. Its verdict gates every write: a write waits
+// for it (as long as the write would wait for a lock), and a file found
+// damaged is never written to. The check starts at once, or, when its start
+// is left to the program, once the program starts it (after its window is
+// up) or something waits for the verdict, whichever comes first.
 
 #include <SQLiteCpp/Exception.h>
 
@@ -28,6 +30,15 @@ public:
     IntegrityCheckPendingError();
 };
 
+// When the check of a file that needs no upgrade starts.
+enum class CheckStart {
+    AT_ONCE,
+    // When start() is called or something waits for the verdict: the check
+    // then does not compete with the program's start for the processor, the
+    // memory and the file's pages.
+    WHEN_ASKED,
+};
+
 class IntegrityVerdict {
 public:
     enum class State { UNDECIDED, SOUND, REFUSED };
@@ -39,13 +50,19 @@ public:
     // The verdict of a file that needs no check now: just created, or just
     // checked on the start path.
     IntegrityVerdict();
-    // Starts checking the file on a worker thread.
-    explicit IntegrityVerdict(std::filesystem::path database_path);
+    // Checks the file on a worker thread, started as `start` says.
+    explicit IntegrityVerdict(std::filesystem::path database_path, CheckStart start = CheckStart::AT_ONCE);
     // Stops a check that still runs (SQLite interrupts it) and joins the
     // worker.
     ~IntegrityVerdict();
     IntegrityVerdict(const IntegrityVerdict&) = delete;
     IntegrityVerdict& operator=(const IntegrityVerdict&) = delete;
+
+    // Starts the check unless it has started already or there is nothing to
+    // check. Safe from any thread.
+    void start() const;
+    // Whether the check has started (or there was nothing to check).
+    bool started() const;
 
     State state() const;
     // The error that refuses every write: DamagedDatabaseError, or SQLite's
@@ -56,13 +73,15 @@ public:
     // while undecided and for a verdict given without a check.
     std::optional<std::chrono::steady_clock::duration> check_duration() const;
 
-    // Waits at most `max_wait` for the verdict; the state then.
+    // Waits at most `max_wait` for the verdict, starting the check first;
+    // the state then.
     State wait(std::chrono::milliseconds max_wait) const;
 
-    // Returns once the file may be written. Throws the refusal; throws
-    // IntegrityCheckPendingError when the check is still running after
-    // `max_wait`, and SQLite's busy error when another connection's lock
-    // kept the check from the file for the busy timeout meanwhile.
+    // Returns once the file may be written; starts the check first. Throws
+    // the refusal; throws IntegrityCheckPendingError when the check is still
+    // running after `max_wait`, and SQLite's busy error when another
+    // connection's lock kept the check from the file for the busy timeout
+    // meanwhile.
     void require_sound(std::chrono::milliseconds max_wait) const;
 
     // For tests: runs on the worker thread before each attempt of a check
@@ -70,6 +89,7 @@ public:
     static void set_check_hook(std::function<void()> hook);
 
 private:
+    void _start_locked() const;
     void _run(std::filesystem::path database_path);
     bool _stop_requested() const;
     void _decide(State state, std::exception_ptr refusal);
@@ -89,7 +109,9 @@ private:
     std::optional<std::chrono::steady_clock::duration> duration_;
     bool stop_ = false;
     sqlite3* active_connection_ = nullptr;
-    std::thread worker_;
+    // The file still to check, until the worker starts on it.
+    mutable std::optional<std::filesystem::path> unchecked_path_;
+    mutable std::thread worker_;
 };
 
 }  // namespace gewinnrechner

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,10 +49,35 @@ class AppRepository {
 public:
     // Opens (creates, upgrades) the store in `base_dir` or the default data
     // directory and seeds the default settings and, into an empty preset
-    // table, the three default presets.
-    explicit AppRepository(const std::optional<std::filesystem::path>& base_dir = std::nullopt);
+    // table, the three default presets. `check_start` says when the check of
+    // a file that needs no upgrade starts (DatabaseManager).
+    explicit AppRepository(const std::optional<std::filesystem::path>& base_dir = std::nullopt,
+                           CheckStart check_start = CheckStart::AT_ONCE);
 
     const DatabaseManager database;
+
+    // While a session lives, the reads of this store (settings, last inputs,
+    // presets, the history) share one connection in place of opening one
+    // each: for a run of reads on one thread, such as the window's start,
+    // which spares opening the file and reading its schema for every read.
+    // Each read still sees everything committed before it (the connection
+    // reads outside any transaction and holds no lock between reads), and
+    // writes keep their own connection and transaction. Sessions nest; the
+    // connection closes with the outermost one.
+    class ReadSession {
+    public:
+        ~ReadSession();
+        ReadSession(const ReadSession&) = delete;
+        ReadSession& operator=(const ReadSession&) = delete;
+
+    private:
+        friend class AppRepository;
+        explicit ReadSession(const AppRepository& repository);
+        const AppRepository& repository_;
+    };
+    // Opens the shared connection (SQLite::Exception when the file cannot be
+    // opened), unless a session is open already.
+    [[nodiscard]] ReadSession share_reads() const;
 
     // The stored value, or `default_value` when the key has no row.
     std::optional<std::string> get_setting(const std::string& key,
@@ -157,6 +183,10 @@ private:
     // Throws ExportOntoDatabaseError when `target` is the database or a
     // companion file of it.
     void _refuse_database_target(const std::filesystem::path& target) const;
+
+    // The connection of the open read sessions, and how many are open.
+    mutable std::unique_ptr<SQLite::Database> shared_reads_;
+    mutable int read_sessions_ = 0;
 };
 
 }  // namespace gewinnrechner

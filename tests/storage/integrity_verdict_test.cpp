@@ -2,7 +2,8 @@
 // and its writes pass once the verdict is in; a damaged file opens for
 // reading, every write fails with the damage and no byte changes, also for a
 // write asked for before the verdict; a file that needs an upgrade is checked
-// before it; a store closed while its check runs ends it at once.
+// before it; a store closed while its check runs ends it at once; a check
+// left to the program starts at the first write at the latest.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -204,6 +206,49 @@ TEST_F(IntegrityVerdictTest, ClosingTheStoreStopsARunningCheck) {
     const AppRepository repository(dir.path());
     EXPECT_EQ(repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED),
               IntegrityVerdict::State::SOUND);
+}
+
+// A check whose start is left to the program: opening the store and reading
+// start nothing; the first write starts the check itself and waits for its
+// verdict (stored on a sound file, refused on a damaged one, which keeps
+// every byte); the program's own start() starts it as well.
+TEST_F(IntegrityVerdictTest, ACheckLeftToTheProgramStartsWithTheFirstWriteAtTheLatest) {
+    fill_store();
+    std::atomic<int> checks{0};
+    IntegrityVerdict::set_check_hook([&checks] { ++checks; });
+    const struct HookReset {
+        ~HookReset() { IntegrityVerdict::set_check_hook({}); }
+    } hook_reset;
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        checks = 0;
+        const std::string bytes = damaged ? damage_history_index() : read_file(database_path());
+        const AppRepository repository(dir.path(), CheckStart::WHEN_ASKED);
+        EXPECT_EQ(repository.get_theme(), "system");
+        EXPECT_EQ(repository.list_presets().size(), 3u);
+        EXPECT_TRUE(repository.load_last_input(Channel::EBAY).has_value());
+        EXPECT_FALSE(repository.database.integrity().started());
+        EXPECT_EQ(repository.database.integrity().state(), IntegrityVerdict::State::UNDECIDED);
+        EXPECT_EQ(checks, 0);
+
+        const auto save = [&] {
+            repository.save_calculation(testing_support::shop_input(),
+                                        testing_support::calculate(testing_support::shop_input()));
+        };
+        if (damaged) {
+            EXPECT_THROW(save(), DamagedDatabaseError);
+            EXPECT_EQ(read_file(database_path()), bytes);
+        } else {
+            save();
+            EXPECT_EQ(repository.database.integrity().state(), IntegrityVerdict::State::SOUND);
+        }
+        EXPECT_EQ(checks, 1);
+    }
+    const AppRepository repository(dir.path(), CheckStart::WHEN_ASKED);
+    repository.database.integrity().start();
+    EXPECT_TRUE(repository.database.integrity().started());
+    EXPECT_EQ(repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED),
+              IntegrityVerdict::State::REFUSED);
 }
 
 }  // namespace

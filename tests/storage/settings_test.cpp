@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -12,7 +13,22 @@ using testing_support::D;
 using testing_support::read_file;
 using testing_support::StoreTest;
 
-class SettingsTest : public StoreTest {};
+class SettingsTest : public StoreTest {
+protected:
+    // How many descriptors of this process are open on the database file:
+    // one per open connection.
+    int open_connections() const {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::equivalent(std::filesystem::read_symlink(entry.path(), error), database_path(),
+                                            error)) {
+                ++count;
+            }
+        }
+        return count;
+    }
+};
 
 TEST_F(SettingsTest, AFreshStoreIsSeededWithVatRateAndTheme) {
     AppRepository repository(dir.path());
@@ -58,6 +74,36 @@ TEST_F(SettingsTest, AnUnreadableDefaultVatRateFallsBackAndStaysStoredUntilRepla
     bool unreadable = true;
     EXPECT_TRUE(repository.get_default_vat_rate(&unreadable).identical(D("7.00")));
     EXPECT_FALSE(unreadable);
+}
+
+// The reads of a session share one connection, which closes with the
+// outermost session; each read still sees what was committed before it, by
+// this store or by another program, and between reads the session holds no
+// lock that would keep another program's write out.
+TEST_F(SettingsTest, TheReadsOfASessionShareOneConnectionAndSeeEveryCommittedWrite) {
+    const AppRepository repository(dir.path());
+    ASSERT_EQ(repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED), IntegrityVerdict::State::SOUND);
+    {
+        const AppRepository::ReadSession session = repository.share_reads();
+        EXPECT_EQ(repository.get_theme(), "system");
+        repository.set_theme("dark");
+        EXPECT_EQ(repository.get_theme(), "dark");
+        {
+            SQLite::Database other = open_raw();  // no busy wait: a lock fails at once
+            other.exec("BEGIN EXCLUSIVE");
+            other.exec("UPDATE settings SET value = 'light' WHERE key = 'theme'");
+            other.exec("COMMIT");
+        }
+        {
+            const AppRepository::ReadSession inner = repository.share_reads();
+            EXPECT_EQ(repository.get_theme(), "light");
+            EXPECT_EQ(repository.list_presets().size(), 3u);
+        }
+        EXPECT_TRUE(repository.list_calculations().empty());
+        EXPECT_FALSE(repository.load_last_input(Channel::SHOP).has_value());
+        EXPECT_EQ(open_connections(), 1);
+    }
+    EXPECT_EQ(open_connections(), 0);
 }
 
 TEST_F(SettingsTest, SetSettingReplacesTheValueOfAKey) {

@@ -132,6 +132,8 @@ std::string preset_box_collapsed_key(Channel channel) {
 
 MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     : QMainWindow(parent), repository(repository_) {
+    // Everything the window reads while it is built goes over one connection.
+    const AppRepository::ReadSession start_reads = repository.share_reads();
     setWindowTitle(QStringLiteral("Tarvelin Gewinnrechner"));
     resize(1160, 720);
     setMinimumSize(WINDOW_MINIMUM_SIZE);
