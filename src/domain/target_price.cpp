@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "domain/formatting.h"
@@ -462,12 +463,15 @@ private:
     Real _slack = 0;  // what Q may rise beyond rise_per_euro * price difference
 };
 
+// The calculation of the searched input at one sales price.
+using PricedCalculation = std::function<CalculationResult(const Decimal& sales_gross)>;
+
 // Runs the calculations of one solve and counts them against the budget.
 class PriceSearch {
 public:
-    PriceSearch(const PriceCalculation& calculate, const CalculationInput& input,
+    PriceSearch(const PricedCalculation& calculate, const CalculationInput& input,
                 const PriceTarget& target)
-        : _calculate(calculate), _input(input), _target(target), _step(input, target) {}
+        : _calculate(calculate), _target(target), _step(input, target) {}
 
     // Null once the budget is spent; valid until the next call. The last
     // price asked for again costs no new calculation.
@@ -475,7 +479,7 @@ public:
         if (_last && _last_cents == cents) return &*_last;
         if (++_calculations > MAX_CALCULATIONS) return nullptr;
         _last.reset();
-        _last.emplace(_calculate(with_sales_gross(_input, price_of(cents))));
+        _last.emplace(_calculate(price_of(cents)));
         _last_cents = cents;
         return &*_last;
     }
@@ -507,8 +511,7 @@ private:
         return priced;
     }
 
-    const PriceCalculation& _calculate;
-    const CalculationInput& _input;
+    const PricedCalculation& _calculate;
     const PriceTarget& _target;
     const GoalStep _step;
     std::int64_t _calculations = 0;
@@ -577,25 +580,51 @@ TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
     return solve_target_price(calculator, input, target, PriceEnding::NONE);
 }
 
+namespace {
+
+TargetPriceResult solve_validated(const PricedCalculation& calculate, const CalculationInput& bare,
+                                  const PriceTarget& target, PriceEnding ending);
+
+}  // namespace
+
+// Both solves run on the input as a solve reads it (the calculator reads
+// neither name nor note), validated once at 0,01 €: then it is valid at every
+// price the search tries.
 TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending) {
-    const PriceCalculation calculate = [&calculator](const CalculationInput& priced) {
-        return calculator.calculate(priced);
+    const CalculationInput bare = target_price_input(input);
+    std::optional<PreparedCalculation> prepared;
+    try {
+        prepared.emplace(calculator.prepare(bare));
+    } catch (const ValidationError& error) {
+        return no_price(validation_message(error));
+    }
+    const PricedCalculation calculate = [&prepared](const Decimal& sales_gross) {
+        return prepared->at(sales_gross);
     };
-    return solve_target_price(calculate, input, target, ending);
+    return solve_validated(calculate, bare, target, ending);
 }
 
 TargetPriceResult solve_target_price(const PriceCalculation& calculate,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending) {
-    // The calculator reads neither name nor note; the search leaves them out.
     const CalculationInput bare = target_price_input(input);
     try {
         ProfitCalculator().validate(bare);
     } catch (const ValidationError& error) {
         return no_price(validation_message(error));
     }
+    const PricedCalculation at_price = [&calculate, &bare](const Decimal& sales_gross) {
+        return calculate(with_sales_gross(bare, sales_gross));
+    };
+    return solve_validated(at_price, bare, target, ending);
+}
+
+namespace {
+
+TargetPriceResult solve_validated(const PricedCalculation& calculate, const CalculationInput& bare,
+                                  const PriceTarget& target, PriceEnding ending) {
     if (target.kind == TargetKind::MARGIN_PERCENT && target.value > HUNDRED) {
         return no_price(MARGIN_OVER_100_MESSAGE);
     }
@@ -658,5 +687,7 @@ TargetPriceResult solve_target_price(const PriceCalculation& calculate,
     }
     return {price_of(*ended.cents), {}};
 }
+
+}  // namespace
 
 }  // namespace gewinnrechner
