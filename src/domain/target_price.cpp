@@ -669,23 +669,30 @@ TargetPriceResult solve_validated(const PricedCalculation& calculate, const Calc
         }
     }
 
-    const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
-    if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
-    if (!plain.cents) return no_price(unreachable_message(model, target));
-    if (ending == PriceEnding::NONE) return {price_of(*plain.cents), {}};
+    if (ending == PriceEnding::NONE) {
+        const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
+        if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
+        if (!plain.cents) return no_price(unreachable_message(model, target));
+        return {price_of(*plain.cents), {}};
+    }
 
+    // No price below the target price reaches the goal, so the smallest
+    // price with the ending that reaches it is at or above the target price
+    // anyway: the search tries only prices with the ending, from the first
+    // that may reach the goal, and needs the target price itself only to
+    // tell why none does.
     const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
                                       : ending == PriceEnding::CENTS_95 ? 95
                                                                         : 90;
-    if (*plain.cents % 100 == ending_cents) return {price_of(*plain.cents), {}};
-    const PriceSearch::Found ended = search.first_meeting(*plain.cents, end, ending_cents);
+    const PriceSearch::Found ended = search.first_meeting(start, end, ending_cents);
     if (ended.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
-    if (!ended.cents) {
-        return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
-                        " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
-                        " das Ziel.");
-    }
-    return {price_of(*ended.cents), {}};
+    if (ended.cents) return {price_of(*ended.cents), {}};
+    const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
+    if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
+    if (!plain.cents) return no_price(unreachable_message(model, target));
+    return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
+                    " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
+                    " das Ziel.");
 }
 
 }  // namespace
