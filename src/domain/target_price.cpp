@@ -633,12 +633,32 @@ TargetPriceResult solve_validated(const PricedCalculation& calculate, const Calc
     // The last model describes the high prices that decide why none reaches the goal.
     const GoalModel& model = models.back();
     PriceSearch search(calculate, bare, target);
+    const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
+                                      : ending == PriceEnding::CENTS_95 ? 95
+                                      : ending == PriceEnding::CENTS_90 ? 90
+                                                                        : 0;
+    // Whether some price is known to reach the goal: where none with the
+    // ending does, the ending is why.
+    bool reached = false;
+    const auto none_reaches = [&](std::string why) {
+        if (!reached) return no_price(std::move(why));
+        return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
+                        " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
+                        " das Ziel.");
+    };
     if (zero_cost_meets_markup(model, target, [&] { return *search.result_at(1); })) {
-        return {price_of(1), {}};
+        if (ending == PriceEnding::NONE) return {price_of(1), {}};
+        reached = true;
+        // The first price with the ending reaches the goal as well where it
+        // has no cost yet; where it has one, so has every higher price, and
+        // the goal line holds for all prices with the ending.
+        const CalculationResult* first_ended = search.result_at(ending_cents);
+        if (!first_ended) return no_price(TOO_CLOSE_MESSAGE);
+        if (judged_figures(*first_ended).total_cost == Decimal(0)) return {price_of(ending_cents), {}};
     }
     const std::optional<std::int64_t> first = first_candidate(models);
-    if (!first) return no_price(unreachable_message(model, target));
-    if (*first > MAX_CENTS) return no_price(above_maximum_message());
+    if (!first) return none_reaches(unreachable_message(model, target));
+    if (*first > MAX_CENTS) return none_reaches(above_maximum_message());
     std::int64_t start = *first;
     const std::int64_t end = last_candidate(models);
 
@@ -681,18 +701,15 @@ TargetPriceResult solve_validated(const PricedCalculation& calculate, const Calc
     // anyway: the search tries only prices with the ending, from the first
     // that may reach the goal, and needs the target price itself only to
     // tell why none does.
-    const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
-                                      : ending == PriceEnding::CENTS_95 ? 95
-                                                                        : 90;
     const PriceSearch::Found ended = search.first_meeting(start, end, ending_cents);
     if (ended.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
     if (ended.cents) return {price_of(*ended.cents), {}};
+    if (reached) return none_reaches({});
     const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
     if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
     if (!plain.cents) return no_price(unreachable_message(model, target));
-    return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
-                    " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
-                    " das Ziel.");
+    reached = true;
+    return none_reaches({});
 }
 
 }  // namespace
