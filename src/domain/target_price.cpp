@@ -479,7 +479,8 @@ public:
         if (_last && _last_cents == cents) return &*_last;
         if (++_calculations > MAX_CALCULATIONS) return nullptr;
         _last.reset();
-        _last.emplace(_calculate(price_of(cents)));
+        // Built in place from the calculation's own return value.
+        _last.emplace(Calculated{_calculate, price_of(cents)});
         _last_cents = cents;
         return &*_last;
     }
@@ -504,6 +505,12 @@ public:
     }
 
 private:
+    struct Calculated {
+        const PricedCalculation& calculate;
+        Decimal price;
+        operator CalculationResult() const { return calculate(price); }
+    };
+
     // The first price at or above `cents` that ends in `ending` cents.
     static std::int64_t with_ending(std::int64_t cents, std::int64_t ending) {
         std::int64_t priced = cents / 100 * 100 + ending;
