@@ -1,7 +1,8 @@
 // Cost of one profit calculation: ProfitCalculator::calculate on the five
 // worked examples (shop, eBay net business and conservative cash, Amazon FBM on
 // the gross basis, Amazon FBA on the net-sales basis), against the same steps
-// done in double as the floating-point floor.
+// done in double as the floating-point floor; and the same inputs prepared
+// once and calculated again.
 
 #include <benchmark/benchmark.h>
 
@@ -165,6 +166,30 @@ void BM_DecimalWorkedExamples(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(inputs.size()));
 }
 BENCHMARK(BM_DecimalWorkedExamples);
+
+// The same figures from inputs prepared once: what each further price of one
+// input costs (the target price search calculates that way), next to
+// BM_DecimalWorkedExamples.
+void BM_PreparedWorkedExamples(benchmark::State& state) {
+    const ProfitCalculator calculator;
+    const auto inputs = worked_examples();
+    std::vector<PreparedCalculation> prepared;
+    for (const auto& input : inputs) prepared.push_back(calculator.prepare(input));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!(prepared[i].at(inputs[i].sales_gross) == calculator.calculate(inputs[i]))) {
+            state.SkipWithError("prepared result differs from the calculation");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const CalculationResult result = prepared[i].at(inputs[i].sales_gross);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(inputs.size()));
+}
+BENCHMARK(BM_PreparedWorkedExamples);
 
 void BM_DoubleWorkedExamples(benchmark::State& state) {
     std::vector<DoubleInput> inputs;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "domain/cost_parts.h"
+#include "domain/input_changes.h"
 #include "domain/returns.h"
 
 namespace gewinnrechner {
@@ -232,68 +233,98 @@ void ProfitCalculator::validate(const CalculationInput& input) const {
 
 CalculationResult ProfitCalculator::calculate(const CalculationInput& input) const {
     validate(input);
-    const bool shop = input.channel == Channel::SHOP;
-    const bool ebay = input.channel == Channel::EBAY;
-    const bool amazon = input.channel == Channel::AMAZON;
-    // A small business charges no VAT on its sales and cannot deduct the VAT
-    // it pays on fees, advertising and FBA fees: those are costs.
-    const bool small_business = input.tax_status == TaxStatus::SMALL_BUSINESS;
+    return PreparedCalculation(input).at(input.sales_gross);
+}
+
+PreparedCalculation ProfitCalculator::prepare(const CalculationInput& input) const {
+    validate(input);
+    return PreparedCalculation(input);
+}
+
+PreparedCalculation::PreparedCalculation(const CalculationInput& input)
+    : _input(input),
+      _shop(input.channel == Channel::SHOP),
+      _ebay(input.channel == Channel::EBAY),
+      _amazon(input.channel == Channel::AMAZON),
+      // A small business charges no VAT on its sales and cannot deduct the
+      // VAT it pays on fees, advertising and FBA fees: those are costs.
+      _small_business(input.tax_status == TaxStatus::SMALL_BUSINESS),
+      _net_basis(_amazon && input.amazon_fee_basis_mode == AmazonFeeBasisMode::NET_SALES),
+      _fee_vat_counts(fee_vat_is_cost(input)) {
     const Decimal& zero = ZERO_MONEY;
+    const Decimal vat_rate = _small_business ? Decimal() : input.vat_rate_percent / HUNDRED;
+    _vat_divisor = ONE + vat_rate;
 
-    const Decimal vat_rate = small_business ? Decimal() : input.vat_rate_percent / HUNDRED;
-    const Decimal vat_divisor = ONE + vat_rate;
-    const Decimal sales_gross_total = round_money(input.sales_gross + input.shipping_charge_gross);
-    const Decimal sales_net = round_money(sales_gross_total / vat_divisor);
-
-    Decimal goods_net = zero;
-    Decimal shipping_charge_net = zero;
-    Decimal shipping_surplus_net = zero;
-    if (shop) {
-        goods_net = round_money(input.sales_gross / vat_divisor);
-        shipping_charge_net = round_money(input.shipping_charge_gross / vat_divisor);
-        shipping_surplus_net = round_money(shipping_charge_net - input.shipping_cost);
+    _shipping_charge_net = zero;
+    _shipping_surplus_net = zero;
+    if (_shop) {
+        _shipping_charge_net = round_money(input.shipping_charge_gross / _vat_divisor);
+        _shipping_surplus_net = round_money(_shipping_charge_net - input.shipping_cost);
     }
 
-    const Decimal platform_fee_basis =
-        amazon && input.amazon_fee_basis_mode == AmazonFeeBasisMode::NET_SALES ? sales_net
-                                                                                 : sales_gross_total;
-    const Decimal& percent_fee = shop ? input.paypal_percent_fee : input.platform_percent_fee;
-    const Decimal platform_percent_fee_value =
-        round_money(platform_fee_basis * percent_to_fraction(percent_fee));
-    const Decimal platform_fixed_fee_value = shop ? input.paypal_fixed_fee : input.platform_fixed_fee;
-    const Decimal platform_total_fee = round_money(platform_percent_fee_value + platform_fixed_fee_value);
+    _percent_rate = percent_to_fraction(_shop ? input.paypal_percent_fee : input.platform_percent_fee);
     // eBay and Amazon charge VAT on their services at the fee VAT rate,
     // whatever the article's own rate; the PayPal fee carries none.
-    const Decimal fee_vat_rate = percent_to_fraction(input.fee_vat_rate_percent);
+    _fee_vat_rate = percent_to_fraction(input.fee_vat_rate_percent);
+    _ad_rate = _shop ? zero : percent_to_fraction(input.ad_percent_fee);
+    _ad_fixed = _shop ? zero : input.ad_fixed_cost;
+
+    // Which costs count and how: the same rules give the cost rows of the
+    // views (cost_parts.h).
+    _shipping_cost_value = counted_shipping_cost(input);
+    _amazon_fba_vat = zero;
+    if (amazon_ships(input) && _small_business) {
+        // Amazon's own FBA fees carry VAT; the seller's preparation does not.
+        _amazon_fba_vat = round_money((input.amazon_fba_fulfillment_fee_net +
+                                       input.amazon_fba_storage_cost_net +
+                                       input.amazon_fba_additional_cost_net) *
+                                      _fee_vat_rate);
+    }
+    _amazon_fba_cost_total = counted_fba_cost(input, _amazon_fba_vat);
+    // The first addends of the total cost, which no price changes.
+    _fixed_cost = input.purchase_net + _shipping_cost_value + _amazon_fba_cost_total;
+}
+
+CalculationResult PreparedCalculation::at(const Decimal& sales_gross) const {
+    const CalculationInput& input = _input;
+    if (sales_gross.is_zero() || sales_gross.is_negative()) {
+        ProfitCalculator().validate(changed_input(input, InputChanges{.sales_gross = sales_gross}));
+    }
+    const bool shop = _shop;
+    const bool ebay = _ebay;
+    const bool amazon = _amazon;
+    const bool small_business = _small_business;
+    const Decimal& zero = ZERO_MONEY;
+
+    const Decimal sales_gross_total = round_money(sales_gross + input.shipping_charge_gross);
+    const Decimal sales_net = round_money(sales_gross_total / _vat_divisor);
+
+    Decimal goods_net = zero;
+    if (shop) goods_net = round_money(sales_gross / _vat_divisor);
+    const Decimal& shipping_charge_net = _shipping_charge_net;
+    const Decimal& shipping_surplus_net = _shipping_surplus_net;
+
+    const Decimal& platform_fee_basis = _net_basis ? sales_net : sales_gross_total;
+    const Decimal platform_percent_fee_value = round_money(platform_fee_basis * _percent_rate);
+    const Decimal& platform_fixed_fee_value = shop ? input.paypal_fixed_fee : input.platform_fixed_fee;
+    const Decimal platform_total_fee = round_money(platform_percent_fee_value + platform_fixed_fee_value);
+    const Decimal& fee_vat_rate = _fee_vat_rate;
     const Decimal marketplace_fee_vat = shop ? zero : round_money(platform_total_fee * fee_vat_rate);
     const Decimal marketplace_fee_gross = round_money(platform_total_fee + marketplace_fee_vat);
 
-    const Decimal ad_rate = shop ? zero : percent_to_fraction(input.ad_percent_fee);
-    const Decimal ad_percent_fee_value = round_money(sales_net * ad_rate);
-    const Decimal ad_fixed = shop ? zero : input.ad_fixed_cost;
+    const Decimal ad_percent_fee_value = round_money(sales_net * _ad_rate);
+    const Decimal& ad_fixed = _ad_fixed;
     const Decimal ad_vat =
         small_business && !shop ? round_money((ad_percent_fee_value + ad_fixed) * fee_vat_rate) : zero;
     const Decimal ad_total_cost = round_money(ad_percent_fee_value + ad_fixed + ad_vat);
 
-    // Which costs count and how: the same rules give the cost rows of the
-    // views (cost_parts.h).
-    const Decimal shipping_cost_value = counted_shipping_cost(input);
-    Decimal amazon_fba_vat = zero;
-    if (amazon_ships(input) && small_business) {
-        // Amazon's own FBA fees carry VAT; the seller's preparation does not.
-        amazon_fba_vat = round_money((input.amazon_fba_fulfillment_fee_net +
-                                      input.amazon_fba_storage_cost_net +
-                                      input.amazon_fba_additional_cost_net) *
-                                     fee_vat_rate);
-    }
-    const Decimal amazon_fba_cost_total = counted_fba_cost(input, amazon_fba_vat);
-
-    const bool fee_vat_counts = fee_vat_is_cost(input);
+    const Decimal& shipping_cost_value = _shipping_cost_value;
+    const Decimal& amazon_fba_vat = _amazon_fba_vat;
+    const Decimal& amazon_fba_cost_total = _amazon_fba_cost_total;
+    const bool fee_vat_counts = _fee_vat_counts;
     const Decimal& fee_cost_for_profit = fee_vat_counts ? marketplace_fee_gross : platform_total_fee;
 
-    const Decimal total_cost = round_money(input.purchase_net + shipping_cost_value +
-                                           amazon_fba_cost_total + fee_cost_for_profit +
-                                           ad_total_cost);
+    const Decimal total_cost = round_money(_fixed_cost + fee_cost_for_profit + ad_total_cost);
     const Decimal profit_eur = round_money(sales_net - total_cost);
     const Decimal profit_margin_percent =
         sales_net == Decimal(0) ? Decimal() : round_percent((profit_eur / sales_net) * HUNDRED);

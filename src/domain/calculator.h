@@ -68,12 +68,53 @@ Decimal decimal_from_value(std::string_view text);
 Decimal decimal_from_value(const char* text);
 Decimal decimal_from_value(const DecimalSource& value);
 
+class ProfitCalculator;
+
+// The calculation of one input at any sales price, made by
+// ProfitCalculator::prepare: the input validated once and every step that
+// does not read the sales price done once. The input must outlive it.
+class PreparedCalculation {
+public:
+    // The result calculate gives for the input with the sales price
+    // `sales_gross`. A price above zero needs no new validation (the input
+    // passes at any such price once it passed at one); at zero or below it
+    // throws the ValidationError calculate would.
+    CalculationResult at(const Decimal& sales_gross) const;
+
+private:
+    friend class ProfitCalculator;
+    explicit PreparedCalculation(const CalculationInput& input);
+
+    const CalculationInput& _input;
+    bool _shop;
+    bool _ebay;
+    bool _amazon;
+    bool _small_business;
+    bool _net_basis;
+    bool _fee_vat_counts;
+    Decimal _vat_divisor;
+    Decimal _shipping_charge_net;
+    Decimal _shipping_surplus_net;
+    Decimal _percent_rate;
+    Decimal _fee_vat_rate;
+    Decimal _ad_rate;
+    Decimal _ad_fixed;
+    Decimal _shipping_cost_value;
+    Decimal _amazon_fba_vat;
+    Decimal _amazon_fba_cost_total;
+    Decimal _fixed_cost;
+};
+
 class ProfitCalculator {
 public:
     // Throws ValidationError with every message when the input is invalid.
     void validate(const CalculationInput& calculation_input) const;
     // Validates, then computes the result of the input's channel.
     CalculationResult calculate(const CalculationInput& calculation_input) const;
+    // Validates the input at its own sales price, then prepares its
+    // calculation for other prices. The input must outlive the result.
+    PreparedCalculation prepare(const CalculationInput& calculation_input) const;
+    PreparedCalculation prepare(const CalculationInput&& calculation_input) const = delete;
 };
 
 }  // namespace gewinnrechner

@@ -1,128 +1,17 @@
 #include "domain/decimal.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <tuple>
-#include <type_traits>
-#include <boost/multiprecision/cpp_int.hpp>
+
+#include "domain/decimal_arithmetic.h"
 
 namespace gewinnrechner {
 
+using namespace decimal_internal;
+
 namespace {
-
-namespace mp = boost::multiprecision;
-
-// The arithmetic runs on one of two unsigned integer types for its unrounded
-// intermediates. Narrow is the coefficient type itself and holds every value
-// up to 10^38; each operation uses it when its operands show that no
-// intermediate can exceed 38 digits, which covers the amounts of everyday use.
-// Wide takes the rest: a product of two 38-digit coefficients (76 digits), a
-// dividend scaled for a 36-digit quotient (75), an addend aligned to another
-// (at most 76 digits plus one for the carry). 320 bits hold 96 digits.
-using Narrow = DecimalCoefficient;
-using Wide = mp::number<mp::cpp_int_backend<320, 320, mp::unsigned_magnitude, mp::unchecked, void>>;
-
-constexpr int NARROW_DIGITS = Decimal::MAX_COEFFICIENT_DIGITS;
-constexpr int WIDE_DIGITS = 96;
-
-template <class W>
-constexpr int max_power = 0;
-// Coefficients below 10^18, so that twice a remainder still fits.
-template <>
-constexpr int max_power<std::uint64_t> = 18;
-template <>
-constexpr int max_power<Narrow> = NARROW_DIGITS;
-template <>
-constexpr int max_power<Wide> = WIDE_DIGITS;
-
-template <class W>
-constexpr std::array<W, max_power<W> + 1> power_table() {
-    std::array<W, max_power<W> + 1> values{};
-    values[0] = 1;
-    for (int i = 1; i <= max_power<W>; ++i) values[i] = values[i - 1] * 10;
-    return values;
-}
-
-// The powers of the built-in types are constants; the wide ones are made on
-// first use.
-template <class W>
-constexpr std::array<W, max_power<W> + 1> POWERS = power_table<W>();
-
-template <class W>
-const std::array<W, max_power<W> + 1>& powers() {
-    if constexpr (std::is_same_v<W, Wide>) {
-        static const auto table = power_table<W>();
-        return table;
-    } else {
-        return POWERS<W>;
-    }
-}
-
-template <class W>
-const W& pow10(std::int64_t n) {
-    return powers<W>()[static_cast<std::size_t>(n)];
-}
-
-// Digits of the value, 1 for zero.
-template <class W>
-int digit_count(const W& value) {
-    if constexpr (std::is_same_v<W, Wide>) {
-        const auto& table = powers<W>();
-        // First power greater than the value.
-        auto it = std::upper_bound(table.begin() + 1, table.end(), value);
-        return static_cast<int>(it - table.begin());
-    } else {
-        // A value of b bits has floor(b * log10(2)) or one more digits;
-        // (b * 1233) >> 12 is that floor for every width up to 128.
-        int bits;
-        if constexpr (std::is_same_v<W, Narrow>) {
-            const auto high = static_cast<std::uint64_t>(value >> 64);
-            bits = high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(value));
-        } else {
-            bits = std::bit_width(value);
-        }
-        const int lower = (bits * 1233) >> 12;
-        const int digits = lower + (value >= pow10<W>(lower) ? 1 : 0);
-        return digits == 0 ? 1 : digits;
-    }
-}
-
-template <class W>
-W widen(DecimalCoefficient c) {
-    if constexpr (std::is_same_v<W, Narrow>) {
-        return c;
-    } else {
-        Wide w = static_cast<std::uint64_t>(c >> 64);
-        w <<= 64;
-        w |= static_cast<std::uint64_t>(c);
-        return w;
-    }
-}
-
-// The value as a coefficient; it has at most 38 digits.
-template <class W>
-DecimalCoefficient narrow(const W& w) {
-    if constexpr (std::is_same_v<W, Narrow>) {
-        return w;
-    } else {
-        const auto high = static_cast<std::uint64_t>(w >> 64);
-        const auto low = static_cast<std::uint64_t>(w & Wide(~std::uint64_t{0}));
-        return (static_cast<DecimalCoefficient>(high) << 64) | low;
-    }
-}
-
-template <class W>
-void divide_qr(const W& dividend, const W& divisor, W& quotient, W& remainder) {
-    if constexpr (!std::is_same_v<W, Wide>) {
-        quotient = dividend / divisor;
-        remainder = dividend % divisor;
-    } else {
-        mp::divide_qr(dividend, divisor, quotient, remainder);
-    }
-}
 
 constexpr DecimalCoefficient max_coefficient() {
     DecimalCoefficient v = 1;
@@ -147,387 +36,234 @@ std::int64_t lowest_exponent(const DecimalContext& context) {
     return std::max(Decimal::MIN_EXPONENT, context.min_exponent - (context.precision - 1));
 }
 
-// Drops `drop` trailing digits of `coefficient` and rounds what remains by
-// `rounding`; `negative` is the sign of the value. The coefficient has at most
-// max_power<W> digits, so twice a remainder still fits.
-template <class W>
-W round_off(const W& coefficient, std::int64_t drop, Rounding rounding, bool negative) {
-    if (drop <= 0) return coefficient;
-    W quotient;
-    bool remainder_zero;
-    int against_half;  // -1 below half a unit, 0 exactly half, 1 above
-    if (drop > digit_count(coefficient)) {
-        quotient = 0;
-        remainder_zero = coefficient == 0;
-        against_half = -1;
-    } else {
-        const W& divisor = pow10<W>(drop);
-        W remainder;
-        divide_qr(coefficient, divisor, quotient, remainder);
-        remainder_zero = remainder == 0;
-        const W twice = remainder * 2;
-        against_half = twice < divisor ? -1 : (twice == divisor ? 0 : 1);
-    }
-    bool increment = false;
-    switch (rounding) {
-        case Rounding::DOWN:
-            break;
-        case Rounding::UP:
-            increment = !remainder_zero;
-            break;
-        case Rounding::HALF_UP:
-            increment = against_half >= 0;
-            break;
-        case Rounding::HALF_DOWN:
-            increment = against_half > 0;
-            break;
-        case Rounding::HALF_EVEN:
-            increment = against_half > 0 || (against_half == 0 && (quotient & 1) != 0);
-            break;
-        case Rounding::CEILING:
-            increment = !remainder_zero && !negative;
-            break;
-        case Rounding::FLOOR:
-            increment = !remainder_zero && negative;
-            break;
-        case Rounding::ZERO_FIVE_UP: {
-            const auto last = static_cast<unsigned>(quotient % 10);
-            increment = !remainder_zero && (last == 0 || last == 5);
-            break;
-        }
-    }
-    if (increment) quotient += 1;
-    return quotient;
-}
-
 }  // namespace
 
-// Unrounded intermediate values and the operations on them that the public
-// arithmetic is built from, for either intermediate type.
-struct DecimalArithmetic {
-    template <class W>
-    struct Raw {
-        bool negative = false;
-        W coefficient{};
-        std::int64_t exponent = 0;
-    };
+template <class W>
+DecimalArithmetic::Raw<W> DecimalArithmetic::raw(const Decimal& d) {
+    return Raw<W>{d.negative_, widen<W>(d.coefficient_), d.exponent_};
+}
 
-    template <class W>
-    static Raw<W> raw(const Decimal& d) {
-        return Raw<W>{d.negative_, widen<W>(d.coefficient_), d.exponent_};
+// The value at exponent `exponent`: zeros appended, or digits dropped with
+// rounding. The coefficient may then need more digits than the precision.
+template <class W>
+DecimalArithmetic::Raw<W> DecimalArithmetic::rescale(const Raw<W>& value, std::int64_t exponent,
+                                                     Rounding rounding) {
+    Raw<W> result{value.negative, value.coefficient, exponent};
+    if (value.coefficient == 0) {
+        result.coefficient = 0;
+    } else if (value.exponent >= exponent) {
+        result.coefficient = value.coefficient * pow10<W>(value.exponent - exponent);
+    } else {
+        result.coefficient =
+            round_off(value.coefficient, exponent - value.exponent, rounding, value.negative);
     }
+    return result;
+}
 
-    // The value at exponent `exponent`: zeros appended, or digits dropped with
-    // rounding. The coefficient may then need more digits than the precision.
-    template <class W>
-    static Raw<W> rescale(const Raw<W>& value, std::int64_t exponent, Rounding rounding) {
-        Raw<W> result{value.negative, value.coefficient, exponent};
-        if (value.coefficient == 0) {
-            result.coefficient = 0;
-        } else if (value.exponent >= exponent) {
-            result.coefficient = value.coefficient * pow10<W>(value.exponent - exponent);
-        } else {
-            result.coefficient =
-                round_off(value.coefficient, exponent - value.exponent, rounding, value.negative);
-        }
-        return result;
-    }
-
-    // Rounds to the context's precision and checks the exponent range. A zero's
-    // exponent is brought into the range; a non-zero value outside it throws
-    // (the type has neither infinities nor subnormal values).
-    template <class W>
-    static Decimal finish(Raw<W> value, const DecimalContext& context) {
-        int digits = digit_count(value.coefficient);
+// Rounds to the context's precision and checks the exponent range. A zero's
+// exponent is brought into the range; a non-zero value outside it throws
+// (the type has neither infinities nor subnormal values).
+template <class W>
+Decimal DecimalArithmetic::finish(Raw<W> value, const DecimalContext& context) {
+    int digits = digit_count(value.coefficient);
+    if (digits > context.precision) {
+        const int drop = digits - context.precision;
+        value.coefficient =
+            round_off(value.coefficient, drop, context.rounding, value.negative);
+        value.exponent += drop;
+        digits = digit_count(value.coefficient);
         if (digits > context.precision) {
-            const int drop = digits - context.precision;
-            value.coefficient =
-                round_off(value.coefficient, drop, context.rounding, value.negative);
-            value.exponent += drop;
-            digits = digit_count(value.coefficient);
-            if (digits > context.precision) {
-                value.coefficient /= 10;
-                value.exponent += 1;
-                digits -= 1;
+            value.coefficient /= 10;
+            value.exponent += 1;
+            digits -= 1;
+        }
+    }
+    if (value.coefficient == 0) {
+        value.exponent = std::clamp(value.exponent, lowest_exponent(context),
+                                    context.max_exponent);
+    } else {
+        const std::int64_t adjusted = value.exponent + digits - 1;
+        if (adjusted > context.max_exponent) {
+            throw DecimalOverflow("decimal result too large for its exponent range");
+        }
+        if (adjusted < context.min_exponent || value.exponent < Decimal::MIN_EXPONENT) {
+            throw DecimalOverflow("decimal result too small for its exponent range");
+        }
+    }
+    return Decimal::from_raw(value.negative, narrow(value.coefficient), value.exponent);
+}
+
+
+Decimal DecimalArithmetic::add_general(const Decimal& a, const Decimal& b,
+                                             const DecimalContext& context) {
+    check_context(context);
+    // The aligned coefficients span from the highest digit to the lowest
+    // exponent, plus one digit for a carry.
+    const std::int64_t span =
+        std::max(a.adjusted(), b.adjusted()) - std::min(a.exponent_, b.exponent_) + 2;
+    return span <= NARROW_DIGITS ? add_as<Narrow>(a, b, context)
+                                 : add_as<Wide>(a, b, context);
+}
+
+template <class W>
+Decimal DecimalArithmetic::add_as(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
+    const bool negative_zero = context.rounding == Rounding::FLOOR && a.negative_ != b.negative_;
+    if (a.is_zero() && b.is_zero()) {
+        const bool negative = (a.negative_ && b.negative_) || negative_zero;
+        return finish(Raw<W>{negative, 0, exponent}, context);
+    }
+    if (a.is_zero() || b.is_zero()) {
+        const Decimal& other = a.is_zero() ? b : a;
+        const std::int64_t target =
+            std::max(exponent, other.exponent_ - context.precision - 1);
+        return finish(rescale(raw<W>(other), target, context.rounding), context);
+    }
+
+    Raw<W> high = raw<W>(a.exponent_ >= b.exponent_ ? a : b);
+    Raw<W> low = raw<W>(a.exponent_ >= b.exponent_ ? b : a);
+    // A far smaller addend only matters for the rounding: stand it in by
+    // one unit just below the digits that can survive.
+    const int high_digits = digit_count(high.coefficient);
+    const std::int64_t floor_exponent =
+        high.exponent + std::min<std::int64_t>(-1, high_digits - context.precision - 2);
+    if (digit_count(low.coefficient) + low.exponent - 1 < floor_exponent) {
+        low.coefficient = 1;
+        low.exponent = floor_exponent;
+    }
+    high.coefficient *= pow10<W>(high.exponent - low.exponent);
+    high.exponent = low.exponent;
+
+    Raw<W> result;
+    result.exponent = low.exponent;
+    if (high.negative != low.negative) {
+        if (high.coefficient == low.coefficient) {
+            return finish(Raw<W>{negative_zero, 0, exponent}, context);
+        }
+        const Raw<W>& larger = high.coefficient > low.coefficient ? high : low;
+        const Raw<W>& smaller = high.coefficient > low.coefficient ? low : high;
+        result.negative = larger.negative;
+        result.coefficient = larger.coefficient - smaller.coefficient;
+    } else {
+        result.negative = high.negative;
+        result.coefficient = high.coefficient + low.coefficient;
+    }
+    return finish(result, context);
+}
+
+Decimal DecimalArithmetic::multiply_general(const Decimal& a, const Decimal& b,
+                                                  const DecimalContext& context) {
+    check_context(context);
+    return a.digits() + b.digits() <= NARROW_DIGITS ? multiply_as<Narrow>(a, b, context)
+                                                    : multiply_as<Wide>(a, b, context);
+}
+
+template <class W>
+Decimal DecimalArithmetic::multiply_as(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    Raw<W> result{a.negative_ != b.negative_,
+                  W(widen<W>(a.coefficient_) * widen<W>(b.coefficient_)),
+                  a.exponent_ + b.exponent_};
+    return finish(result, context);
+}
+
+Decimal DecimalArithmetic::divide(const Decimal& a, const Decimal& b, const DecimalContext& context) {
+    check_context(context);
+    const bool negative = a.negative_ != b.negative_;
+    if (b.is_zero()) {
+        if (a.is_zero()) throw InvalidOperation("decimal division 0 / 0 is undefined");
+        throw DivisionByZero("decimal division by zero");
+    }
+    const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
+    if (a.is_zero()) return finish(Raw<Narrow>{negative, 0, ideal_exponent}, context);
+
+    // The dividend is scaled to b's digits and one more than the precision
+    // (or the divisor scaled down to it), so the quotient carries a
+    // rounding digit.
+    const int b_digits = b.digits();
+    const int shift = b_digits - a.digits() + context.precision + 1;
+    return shift < 0 || b_digits + context.precision + 1 <= NARROW_DIGITS
+               ? divide_as<Narrow>(a, b, shift, context)
+               : divide_as<Wide>(a, b, shift, context);
+}
+
+template <class W>
+Decimal DecimalArithmetic::divide_as(const Decimal& a, const Decimal& b, int shift,
+                         const DecimalContext& context) {
+    const bool negative = a.negative_ != b.negative_;
+    const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
+    std::int64_t exponent = ideal_exponent - shift;
+    W quotient;
+    W remainder;
+    if (shift >= 0) {
+        divide_qr(W(widen<W>(a.coefficient_) * pow10<W>(shift)), widen<W>(b.coefficient_),
+                  quotient, remainder);
+    } else {
+        divide_qr(widen<W>(a.coefficient_), W(widen<W>(b.coefficient_) * pow10<W>(-shift)),
+                  quotient, remainder);
+    }
+    if (remainder != 0) {
+        // Inexact: make the last digit carry the remainder for rounding.
+        if (quotient % 5 == 0) quotient += 1;
+    } else {
+        // Exact: drop trailing zeros towards the ideal exponent, in steps
+        // of several digits first.
+        for (const int step : {16, 4, 1}) {
+            while (ideal_exponent - exponent >= step) {
+                W reduced;
+                W rest;
+                divide_qr(quotient, pow10<W>(step), reduced, rest);
+                if (rest != 0) break;
+                quotient = reduced;
+                exponent += step;
             }
         }
-        if (value.coefficient == 0) {
-            value.exponent = std::clamp(value.exponent, lowest_exponent(context),
-                                        context.max_exponent);
-        } else {
-            const std::int64_t adjusted = value.exponent + digits - 1;
-            if (adjusted > context.max_exponent) {
-                throw DecimalOverflow("decimal result too large for its exponent range");
-            }
-            if (adjusted < context.min_exponent || value.exponent < Decimal::MIN_EXPONENT) {
-                throw DecimalOverflow("decimal result too small for its exponent range");
-            }
-        }
-        return Decimal::from_raw(value.negative, narrow(value.coefficient), value.exponent);
     }
+    return finish(Raw<W>{negative, quotient, exponent}, context);
+}
 
-    // Operands of everyday size under the default context: coefficients below
-    // 10^18 and exponents within a million of zero. An operation on them whose
-    // exact result fits the precision needs neither rounding nor a range
-    // check, and its result is the exact one; the general operations below
-    // give the same (a copy of the default context takes them, which the
-    // tests compare). Anything else, or a result beyond the precision, goes
-    // the general way.
-    static constexpr DecimalCoefficient EVERYDAY_COEFFICIENT = 1'000'000'000'000'000'000;
-    static constexpr std::int64_t EVERYDAY_EXPONENT = 1'000'000;
-    static constexpr int EVERYDAY_SHIFT = 18;
-
-    static bool everyday(const Decimal& d) {
-        return d.coefficient_ < EVERYDAY_COEFFICIENT && d.exponent_ >= -EVERYDAY_EXPONENT &&
-               d.exponent_ <= EVERYDAY_EXPONENT;
+Decimal DecimalArithmetic::quantize_general(const Decimal& value, std::int64_t exponent,
+                                                  Rounding rounding, const DecimalContext& context) {
+    check_context(context);
+    if (exponent < lowest_exponent(context) || exponent > context.max_exponent) {
+        throw InvalidOperation("quantize exponent out of range");
     }
-
-    static bool everyday(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-        return &context == &Decimal::DEFAULT_CONTEXT && everyday(a) && everyday(b);
+    if (value.is_zero()) return Decimal::from_raw(value.negative_, 0, exponent);
+    if (value.adjusted() > context.max_exponent ||
+        value.adjusted() - exponent + 1 > context.precision) {
+        throw InvalidOperation("quantize result has too many digits");
     }
-
-    static bool fits_precision(const Narrow& coefficient) {
-        return coefficient < pow10<Narrow>(Decimal::DEFAULT_CONTEXT.precision);
+    const Raw<Narrow> result = rescale(raw<Narrow>(value), exponent, rounding);
+    const int digits = digit_count(result.coefficient);
+    if (digits > context.precision ||
+        (result.coefficient != 0 && exponent + digits - 1 > context.max_exponent)) {
+        throw InvalidOperation("quantize result has too many digits");
     }
+    return Decimal::from_raw(result.negative, result.coefficient, exponent);
+}
 
-    // The exact sum at the lower exponent into `sum`; a zero sum is negative
-    // only when both addends are (the default rounding is not FLOOR). False
-    // when it would need rounding.
-    static bool add_everyday(const Decimal& a, const Decimal& b, Decimal& sum) {
-        const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
-        const std::int64_t shift_a = a.exponent_ - exponent;
-        const std::int64_t shift_b = b.exponent_ - exponent;
-        if (shift_a > EVERYDAY_SHIFT || shift_b > EVERYDAY_SHIFT) return false;
-        const Narrow ca = shift_a == 0 ? a.coefficient_ : a.coefficient_ * pow10<Narrow>(shift_a);
-        const Narrow cb = shift_b == 0 ? b.coefficient_ : b.coefficient_ * pow10<Narrow>(shift_b);
-        bool negative = a.negative_;
-        Narrow coefficient;
-        if (a.negative_ == b.negative_) {
-            coefficient = ca + cb;
-        } else if (ca > cb) {
-            coefficient = ca - cb;
-        } else if (cb > ca) {
-            coefficient = cb - ca;
-            negative = b.negative_;
-        } else {
-            coefficient = 0;
-            negative = false;
-        }
-        if (!fits_precision(coefficient)) return false;
-        sum.negative_ = negative;
-        sum.coefficient_ = coefficient;
-        sum.exponent_ = exponent;
-        return true;
-    }
+// The value rounded to the context, with the given sign.
+Decimal DecimalArithmetic::round_to(const Decimal& value, bool negative, const DecimalContext& context) {
+    check_context(context);
+    return finish(Raw<Narrow>{negative, value.coefficient_, value.exponent_}, context);
+}
 
-    static Decimal add(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-        Decimal sum;
-        if (everyday(a, b, context) && add_everyday(a, b, sum)) return sum;
-        return add_general(a, b, context);
-    }
+int DecimalArithmetic::compare_magnitude(const Decimal& a, const Decimal& b) {
+    const std::int64_t adjusted_a = a.adjusted();
+    const std::int64_t adjusted_b = b.adjusted();
+    if (adjusted_a != adjusted_b) return adjusted_a < adjusted_b ? -1 : 1;
+    // Same leading digit position: align both to the lower exponent.
+    const std::int64_t span = adjusted_a - std::min(a.exponent_, b.exponent_) + 1;
+    return span <= NARROW_DIGITS ? compare_aligned<Narrow>(a, b) : compare_aligned<Wide>(a, b);
+}
 
-    [[gnu::noinline]] static Decimal add_general(const Decimal& a, const Decimal& b,
-                                                 const DecimalContext& context) {
-        check_context(context);
-        // The aligned coefficients span from the highest digit to the lowest
-        // exponent, plus one digit for a carry.
-        const std::int64_t span =
-            std::max(a.adjusted(), b.adjusted()) - std::min(a.exponent_, b.exponent_) + 2;
-        return span <= NARROW_DIGITS ? add_as<Narrow>(a, b, context)
-                                     : add_as<Wide>(a, b, context);
-    }
-
-    template <class W>
-    static Decimal add_as(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-        const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
-        const bool negative_zero = context.rounding == Rounding::FLOOR && a.negative_ != b.negative_;
-        if (a.is_zero() && b.is_zero()) {
-            const bool negative = (a.negative_ && b.negative_) || negative_zero;
-            return finish(Raw<W>{negative, 0, exponent}, context);
-        }
-        if (a.is_zero() || b.is_zero()) {
-            const Decimal& other = a.is_zero() ? b : a;
-            const std::int64_t target =
-                std::max(exponent, other.exponent_ - context.precision - 1);
-            return finish(rescale(raw<W>(other), target, context.rounding), context);
-        }
-
-        Raw<W> high = raw<W>(a.exponent_ >= b.exponent_ ? a : b);
-        Raw<W> low = raw<W>(a.exponent_ >= b.exponent_ ? b : a);
-        // A far smaller addend only matters for the rounding: stand it in by
-        // one unit just below the digits that can survive.
-        const int high_digits = digit_count(high.coefficient);
-        const std::int64_t floor_exponent =
-            high.exponent + std::min<std::int64_t>(-1, high_digits - context.precision - 2);
-        if (digit_count(low.coefficient) + low.exponent - 1 < floor_exponent) {
-            low.coefficient = 1;
-            low.exponent = floor_exponent;
-        }
-        high.coefficient *= pow10<W>(high.exponent - low.exponent);
-        high.exponent = low.exponent;
-
-        Raw<W> result;
-        result.exponent = low.exponent;
-        if (high.negative != low.negative) {
-            if (high.coefficient == low.coefficient) {
-                return finish(Raw<W>{negative_zero, 0, exponent}, context);
-            }
-            const Raw<W>& larger = high.coefficient > low.coefficient ? high : low;
-            const Raw<W>& smaller = high.coefficient > low.coefficient ? low : high;
-            result.negative = larger.negative;
-            result.coefficient = larger.coefficient - smaller.coefficient;
-        } else {
-            result.negative = high.negative;
-            result.coefficient = high.coefficient + low.coefficient;
-        }
-        return finish(result, context);
-    }
-
-    static Decimal multiply(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-        if (everyday(a, b, context)) {
-            const Narrow product = a.coefficient_ * b.coefficient_;
-            if (fits_precision(product)) {
-                return Decimal::from_raw(a.negative_ != b.negative_, product, a.exponent_ + b.exponent_);
-            }
-        }
-        return multiply_general(a, b, context);
-    }
-
-    [[gnu::noinline]] static Decimal multiply_general(const Decimal& a, const Decimal& b,
-                                                      const DecimalContext& context) {
-        check_context(context);
-        return a.digits() + b.digits() <= NARROW_DIGITS ? multiply_as<Narrow>(a, b, context)
-                                                        : multiply_as<Wide>(a, b, context);
-    }
-
-    template <class W>
-    static Decimal multiply_as(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-        Raw<W> result{a.negative_ != b.negative_,
-                      W(widen<W>(a.coefficient_) * widen<W>(b.coefficient_)),
-                      a.exponent_ + b.exponent_};
-        return finish(result, context);
-    }
-
-    static Decimal divide(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-        check_context(context);
-        const bool negative = a.negative_ != b.negative_;
-        if (b.is_zero()) {
-            if (a.is_zero()) throw InvalidOperation("decimal division 0 / 0 is undefined");
-            throw DivisionByZero("decimal division by zero");
-        }
-        const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
-        if (a.is_zero()) return finish(Raw<Narrow>{negative, 0, ideal_exponent}, context);
-
-        // The dividend is scaled to b's digits and one more than the precision
-        // (or the divisor scaled down to it), so the quotient carries a
-        // rounding digit.
-        const int b_digits = b.digits();
-        const int shift = b_digits - a.digits() + context.precision + 1;
-        return shift < 0 || b_digits + context.precision + 1 <= NARROW_DIGITS
-                   ? divide_as<Narrow>(a, b, shift, context)
-                   : divide_as<Wide>(a, b, shift, context);
-    }
-
-    template <class W>
-    static Decimal divide_as(const Decimal& a, const Decimal& b, int shift,
-                             const DecimalContext& context) {
-        const bool negative = a.negative_ != b.negative_;
-        const std::int64_t ideal_exponent = a.exponent_ - b.exponent_;
-        std::int64_t exponent = ideal_exponent - shift;
-        W quotient;
-        W remainder;
-        if (shift >= 0) {
-            divide_qr(W(widen<W>(a.coefficient_) * pow10<W>(shift)), widen<W>(b.coefficient_),
-                      quotient, remainder);
-        } else {
-            divide_qr(widen<W>(a.coefficient_), W(widen<W>(b.coefficient_) * pow10<W>(-shift)),
-                      quotient, remainder);
-        }
-        if (remainder != 0) {
-            // Inexact: make the last digit carry the remainder for rounding.
-            if (quotient % 5 == 0) quotient += 1;
-        } else {
-            // Exact: drop trailing zeros towards the ideal exponent, in steps
-            // of several digits first.
-            for (const int step : {16, 4, 1}) {
-                while (ideal_exponent - exponent >= step) {
-                    W reduced;
-                    W rest;
-                    divide_qr(quotient, pow10<W>(step), reduced, rest);
-                    if (rest != 0) break;
-                    quotient = reduced;
-                    exponent += step;
-                }
-            }
-        }
-        return finish(Raw<W>{negative, quotient, exponent}, context);
-    }
-
-    // The coefficient has at most 38 digits and the result at most the
-    // precision, so everything here fits the narrow type.
-    static Decimal quantize(const Decimal& value, std::int64_t exponent, Rounding rounding,
-                            const DecimalContext& context) {
-        if (&context == &Decimal::DEFAULT_CONTEXT && everyday(value) && exponent >= -EVERYDAY_EXPONENT &&
-            exponent <= EVERYDAY_EXPONENT) {
-            const std::int64_t shift = value.exponent_ - exponent;
-            // Up to ten zeros appended keep an everyday coefficient within
-            // the precision; up to 18 digits dropped round in 64 bits.
-            if (shift >= 0 && shift <= 10) {
-                return Decimal::from_raw(value.negative_, value.coefficient_ * pow10<Narrow>(shift), exponent);
-            }
-            if (shift < 0 && -shift <= EVERYDAY_SHIFT) {
-                const auto coefficient = static_cast<std::uint64_t>(value.coefficient_);
-                return Decimal::from_raw(value.negative_, round_off(coefficient, -shift, rounding, value.negative_),
-                                         exponent);
-            }
-        }
-        return quantize_general(value, exponent, rounding, context);
-    }
-
-    [[gnu::noinline]] static Decimal quantize_general(const Decimal& value, std::int64_t exponent,
-                                                      Rounding rounding, const DecimalContext& context) {
-        check_context(context);
-        if (exponent < lowest_exponent(context) || exponent > context.max_exponent) {
-            throw InvalidOperation("quantize exponent out of range");
-        }
-        if (value.is_zero()) return Decimal::from_raw(value.negative_, 0, exponent);
-        if (value.adjusted() > context.max_exponent ||
-            value.adjusted() - exponent + 1 > context.precision) {
-            throw InvalidOperation("quantize result has too many digits");
-        }
-        const Raw<Narrow> result = rescale(raw<Narrow>(value), exponent, rounding);
-        const int digits = digit_count(result.coefficient);
-        if (digits > context.precision ||
-            (result.coefficient != 0 && exponent + digits - 1 > context.max_exponent)) {
-            throw InvalidOperation("quantize result has too many digits");
-        }
-        return Decimal::from_raw(result.negative, result.coefficient, exponent);
-    }
-
-    // The value rounded to the context, with the given sign.
-    static Decimal round_to(const Decimal& value, bool negative, const DecimalContext& context) {
-        check_context(context);
-        return finish(Raw<Narrow>{negative, value.coefficient_, value.exponent_}, context);
-    }
-
-    static int compare_magnitude(const Decimal& a, const Decimal& b) {
-        const std::int64_t adjusted_a = a.adjusted();
-        const std::int64_t adjusted_b = b.adjusted();
-        if (adjusted_a != adjusted_b) return adjusted_a < adjusted_b ? -1 : 1;
-        // Same leading digit position: align both to the lower exponent.
-        const std::int64_t span = adjusted_a - std::min(a.exponent_, b.exponent_) + 1;
-        return span <= NARROW_DIGITS ? compare_aligned<Narrow>(a, b) : compare_aligned<Wide>(a, b);
-    }
-
-    template <class W>
-    static int compare_aligned(const Decimal& a, const Decimal& b) {
-        W ca = widen<W>(a.coefficient_);
-        W cb = widen<W>(b.coefficient_);
-        if (a.exponent_ > b.exponent_) ca *= pow10<W>(a.exponent_ - b.exponent_);
-        if (b.exponent_ > a.exponent_) cb *= pow10<W>(b.exponent_ - a.exponent_);
-        return ca < cb ? -1 : (ca == cb ? 0 : 1);
-    }
-};
+template <class W>
+int DecimalArithmetic::compare_aligned(const Decimal& a, const Decimal& b) {
+    W ca = widen<W>(a.coefficient_);
+    W cb = widen<W>(b.coefficient_);
+    if (a.exponent_ > b.exponent_) ca *= pow10<W>(a.exponent_ - b.exponent_);
+    if (b.exponent_ > a.exponent_) cb *= pow10<W>(b.exponent_ - a.exponent_);
+    return ca < cb ? -1 : (ca == cb ? 0 : 1);
+}
 
 const DecimalContext Decimal::DEFAULT_CONTEXT{};
 
@@ -719,25 +455,9 @@ Decimal Decimal::rounded(const DecimalContext& context) const {
     return DecimalArithmetic::round_to(*this, negative_, context);
 }
 
-Decimal Decimal::add(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-    return DecimalArithmetic::add(a, b, context);
-}
-
-Decimal Decimal::subtract(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-    return DecimalArithmetic::add(a, b.negated(), context);
-}
-
-Decimal Decimal::multiply(const Decimal& a, const Decimal& b, const DecimalContext& context) {
-    return DecimalArithmetic::multiply(a, b, context);
-}
-
 Decimal Decimal::divide(const Decimal& a, const Decimal& b, const DecimalContext& context) {
     return DecimalArithmetic::divide(a, b, context);
 }
 
-Decimal Decimal::quantize(const Decimal& exponent_of, Rounding rounding,
-                          const DecimalContext& context) const {
-    return DecimalArithmetic::quantize(*this, exponent_of.exponent_, rounding, context);
-}
 
 }  // namespace gewinnrechner

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "domain/formatting.h"
@@ -462,12 +463,15 @@ private:
     Real _slack = 0;  // what Q may rise beyond rise_per_euro * price difference
 };
 
+// The calculation of the searched input at one sales price.
+using PricedCalculation = std::function<CalculationResult(const Decimal& sales_gross)>;
+
 // Runs the calculations of one solve and counts them against the budget.
 class PriceSearch {
 public:
-    PriceSearch(const PriceCalculation& calculate, const CalculationInput& input,
+    PriceSearch(const PricedCalculation& calculate, const CalculationInput& input,
                 const PriceTarget& target)
-        : _calculate(calculate), _input(input), _target(target), _step(input, target) {}
+        : _calculate(calculate), _target(target), _step(input, target) {}
 
     // Null once the budget is spent; valid until the next call. The last
     // price asked for again costs no new calculation.
@@ -475,7 +479,8 @@ public:
         if (_last && _last_cents == cents) return &*_last;
         if (++_calculations > MAX_CALCULATIONS) return nullptr;
         _last.reset();
-        _last.emplace(_calculate(with_sales_gross(_input, price_of(cents))));
+        // Built in place from the calculation's own return value.
+        _last.emplace(Calculated{_calculate, price_of(cents)});
         _last_cents = cents;
         return &*_last;
     }
@@ -500,6 +505,12 @@ public:
     }
 
 private:
+    struct Calculated {
+        const PricedCalculation& calculate;
+        Decimal price;
+        operator CalculationResult() const { return calculate(price); }
+    };
+
     // The first price at or above `cents` that ends in `ending` cents.
     static std::int64_t with_ending(std::int64_t cents, std::int64_t ending) {
         std::int64_t priced = cents / 100 * 100 + ending;
@@ -507,8 +518,7 @@ private:
         return priced;
     }
 
-    const PriceCalculation& _calculate;
-    const CalculationInput& _input;
+    const PricedCalculation& _calculate;
     const PriceTarget& _target;
     const GoalStep _step;
     std::int64_t _calculations = 0;
@@ -577,25 +587,51 @@ TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
     return solve_target_price(calculator, input, target, PriceEnding::NONE);
 }
 
+namespace {
+
+TargetPriceResult solve_validated(const PricedCalculation& calculate, const CalculationInput& bare,
+                                  const PriceTarget& target, PriceEnding ending);
+
+}  // namespace
+
+// Both solves run on the input as a solve reads it (the calculator reads
+// neither name nor note), validated once at 0,01 €: then it is valid at every
+// price the search tries.
 TargetPriceResult solve_target_price(const ProfitCalculator& calculator,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending) {
-    const PriceCalculation calculate = [&calculator](const CalculationInput& priced) {
-        return calculator.calculate(priced);
+    const CalculationInput bare = target_price_input(input);
+    std::optional<PreparedCalculation> prepared;
+    try {
+        prepared.emplace(calculator.prepare(bare));
+    } catch (const ValidationError& error) {
+        return no_price(validation_message(error));
+    }
+    const PricedCalculation calculate = [&prepared](const Decimal& sales_gross) {
+        return prepared->at(sales_gross);
     };
-    return solve_target_price(calculate, input, target, ending);
+    return solve_validated(calculate, bare, target, ending);
 }
 
 TargetPriceResult solve_target_price(const PriceCalculation& calculate,
                                      const CalculationInput& input, const PriceTarget& target,
                                      PriceEnding ending) {
-    // The calculator reads neither name nor note; the search leaves them out.
     const CalculationInput bare = target_price_input(input);
     try {
         ProfitCalculator().validate(bare);
     } catch (const ValidationError& error) {
         return no_price(validation_message(error));
     }
+    const PricedCalculation at_price = [&calculate, &bare](const Decimal& sales_gross) {
+        return calculate(with_sales_gross(bare, sales_gross));
+    };
+    return solve_validated(at_price, bare, target, ending);
+}
+
+namespace {
+
+TargetPriceResult solve_validated(const PricedCalculation& calculate, const CalculationInput& bare,
+                                  const PriceTarget& target, PriceEnding ending) {
     if (target.kind == TargetKind::MARGIN_PERCENT && target.value > HUNDRED) {
         return no_price(MARGIN_OVER_100_MESSAGE);
     }
@@ -604,12 +640,32 @@ TargetPriceResult solve_target_price(const PriceCalculation& calculate,
     // The last model describes the high prices that decide why none reaches the goal.
     const GoalModel& model = models.back();
     PriceSearch search(calculate, bare, target);
+    const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
+                                      : ending == PriceEnding::CENTS_95 ? 95
+                                      : ending == PriceEnding::CENTS_90 ? 90
+                                                                        : 0;
+    // Whether some price is known to reach the goal: where none with the
+    // ending does, the ending is why.
+    bool reached = false;
+    const auto none_reaches = [&](std::string why) {
+        if (!reached) return no_price(std::move(why));
+        return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
+                        " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
+                        " das Ziel.");
+    };
     if (zero_cost_meets_markup(model, target, [&] { return *search.result_at(1); })) {
-        return {price_of(1), {}};
+        if (ending == PriceEnding::NONE) return {price_of(1), {}};
+        reached = true;
+        // The first price with the ending reaches the goal as well where it
+        // has no cost yet; where it has one, so has every higher price, and
+        // the goal line holds for all prices with the ending.
+        const CalculationResult* first_ended = search.result_at(ending_cents);
+        if (!first_ended) return no_price(TOO_CLOSE_MESSAGE);
+        if (judged_figures(*first_ended).total_cost == Decimal(0)) return {price_of(ending_cents), {}};
     }
     const std::optional<std::int64_t> first = first_candidate(models);
-    if (!first) return no_price(unreachable_message(model, target));
-    if (*first > MAX_CENTS) return no_price(above_maximum_message());
+    if (!first) return none_reaches(unreachable_message(model, target));
+    if (*first > MAX_CENTS) return none_reaches(above_maximum_message());
     std::int64_t start = *first;
     const std::int64_t end = last_candidate(models);
 
@@ -640,23 +696,29 @@ TargetPriceResult solve_target_price(const PriceCalculation& calculate,
         }
     }
 
+    if (ending == PriceEnding::NONE) {
+        const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
+        if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
+        if (!plain.cents) return no_price(unreachable_message(model, target));
+        return {price_of(*plain.cents), {}};
+    }
+
+    // No price below the target price reaches the goal, so the smallest
+    // price with the ending that reaches it is at or above the target price
+    // anyway: the search tries only prices with the ending, from the first
+    // that may reach the goal, and needs the target price itself only to
+    // tell why none does.
+    const PriceSearch::Found ended = search.first_meeting(start, end, ending_cents);
+    if (ended.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
+    if (ended.cents) return {price_of(*ended.cents), {}};
+    if (reached) return none_reaches({});
     const PriceSearch::Found plain = search.first_meeting(start, end, std::nullopt);
     if (plain.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
     if (!plain.cents) return no_price(unreachable_message(model, target));
-    if (ending == PriceEnding::NONE) return {price_of(*plain.cents), {}};
-
-    const std::int64_t ending_cents = ending == PriceEnding::CENTS_99   ? 99
-                                      : ending == PriceEnding::CENTS_95 ? 95
-                                                                        : 90;
-    if (*plain.cents % 100 == ending_cents) return {price_of(*plain.cents), {}};
-    const PriceSearch::Found ended = search.first_meeting(*plain.cents, end, ending_cents);
-    if (ended.out_of_budget) return no_price(TOO_CLOSE_MESSAGE);
-    if (!ended.cents) {
-        return no_price("Mit der Preisendung " + std::string(PRICE_ENDING_LABELS[ending]) +
-                        " erreicht kein Preis bis " + format_currency(TARGET_PRICE_MAXIMUM) +
-                        " das Ziel.");
-    }
-    return {price_of(*ended.cents), {}};
+    reached = true;
+    return none_reaches({});
 }
+
+}  // namespace
 
 }  // namespace gewinnrechner

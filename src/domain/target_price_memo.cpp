@@ -11,18 +11,25 @@ bool TargetPriceMemo::_holds(const CalculationInput& solve_input, const PriceTar
 const TargetPriceResult& TargetPriceMemo::solve(const ProfitCalculator& calculator,
                                                 const CalculationInput& input,
                                                 const PriceTarget& target, PriceEnding ending) {
-    const PriceCalculation calculate = [&calculator](const CalculationInput& priced) {
-        return calculator.calculate(priced);
-    };
-    return solve(calculate, input, target, ending);
+    return _solve(input, target, ending, [&](const CalculationInput& solve_input) {
+        return solve_target_price(calculator, solve_input, target, ending);
+    });
 }
 
 const TargetPriceResult& TargetPriceMemo::solve(const PriceCalculation& calculate,
                                                 const CalculationInput& input,
                                                 const PriceTarget& target, PriceEnding ending) {
+    return _solve(input, target, ending, [&](const CalculationInput& solve_input) {
+        return solve_target_price(calculate, solve_input, target, ending);
+    });
+}
+
+const TargetPriceResult& TargetPriceMemo::_solve(
+    const CalculationInput& input, const PriceTarget& target, PriceEnding ending,
+    const std::function<TargetPriceResult(const CalculationInput&)>& solve) {
     const CalculationInput solve_input = target_price_input(input);
     if (_holds(solve_input, target, ending)) return *_result;
-    _result = solve_target_price(calculate, solve_input, target, ending);
+    _result = solve(solve_input);
     _input.reset();
     _input.emplace(solve_input);
     _target = target;

@@ -5,6 +5,7 @@
 // ask after every keystroke, while most keystrokes (the sales price, name or
 // note) change nothing a target price depends on.
 
+#include <functional>
 #include <optional>
 
 #include "domain/calculator.h"
@@ -27,6 +28,10 @@ public:
                                    PriceEnding ending = PriceEnding::NONE);
 
 private:
+    // The memo's answer, or `solve` of the input as a solve reads it.
+    const TargetPriceResult& _solve(
+        const CalculationInput& input, const PriceTarget& target, PriceEnding ending,
+        const std::function<TargetPriceResult(const CalculationInput&)>& solve);
     // Whether the last ask had this input (as a solve reads it), goal and ending.
     bool _holds(const CalculationInput& solve_input, const PriceTarget& target,
                 PriceEnding ending) const;

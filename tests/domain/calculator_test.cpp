@@ -6,6 +6,7 @@
 
 #include "domain/calculator.h"
 #include "domain/cost_parts.h"
+#include "domain/input_changes.h"
 
 namespace gewinnrechner {
 namespace {
@@ -488,6 +489,78 @@ TEST(DecimalFromValueTest, DoublesReadAsTheirShortestDigits) {
         EXPECT_DECIMAL(decimal_from_value(c.value), c.expected);
     }
     EXPECT_EQ(decimal_from_value(1.2345678901234568e+20).to_string(), "123456789012345680000");
+}
+
+// --- One input at many prices -------------------------------------------------
+
+// The input with another sales price, tax status and returns.
+CalculationInput variant_of(const CalculationInput& in, const char* sales, TaxStatus tax_status,
+                            const char* return_rate) {
+    return changed_input(in, InputChanges{.sales_gross = D(sales),
+                                          .tax_status = tax_status,
+                                          .return_rate_percent = D(return_rate),
+                                          .unsellable_return_percent = D("50.00"),
+                                          .return_cost = D("2.50")});
+}
+
+TEST(PreparedCalculationTest, GivesAtEachPriceWhatCalculateGivesForTheInputWithThatPrice) {
+    // Prepared at one cent, asked at other prices: nothing of the prepared
+    // input's own price may show in the figures.
+    const ProfitCalculator calculator;
+    for (const WorkedExample& e : worked_examples()) {
+        for (const TaxStatus tax_status : {TaxStatus::STANDARD, TaxStatus::SMALL_BUSINESS}) {
+            for (const char* return_rate : {"0.00", "8.00"}) {
+                const CalculationInput at_one_cent = variant_of(e.input, "0.01", tax_status, return_rate);
+                const PreparedCalculation prepared = calculator.prepare(at_one_cent);
+                for (const char* price : {"0.01", "0.99", "19.90", "23.29", "1234.57", "99999999.99"}) {
+                    SCOPED_TRACE(std::string(e.name) + ", " + std::string(enum_text(tax_status)) +
+                                 ", returns " + return_rate + ", price " + price);
+                    const CalculationResult expected =
+                        calculator.calculate(variant_of(e.input, price, tax_status, return_rate));
+                    EXPECT_EQ(prepared.at(D(price)), expected);
+                }
+            }
+        }
+    }
+    // The worked examples' own figures, from an input prepared at one cent.
+    const WorkedExample shop = worked_examples().front();
+    const CalculationInput shop_at_one_cent = changed_input(shop.input, InputChanges{.sales_gross = D("0.01")});
+    const CalculationResult r = calculator.prepare(shop_at_one_cent).at(D("19.90"));
+    EXPECT_DECIMAL(r.sales_net, "20.84");
+    EXPECT_DECIMAL(r.goods_net, "16.72");
+    EXPECT_DECIMAL(r.profit_eur, "8.01");
+    EXPECT_DECIMAL(r.markup_on_total_cost_percent, "62.43");
+}
+
+TEST(PreparedCalculationTest, RejectsWhatCalculateRejects) {
+    const ProfitCalculator calculator;
+    const CalculationInput input = worked_examples()[1].input;
+    const auto messages_of = [](const auto& run) -> std::vector<std::string> {
+        try {
+            run();
+        } catch (const ValidationError& error) {
+            return error.messages();
+        }
+        ADD_FAILURE() << "no ValidationError";
+        return {};
+    };
+    // A price of zero or below, though the input passed at its own price.
+    const PreparedCalculation prepared = calculator.prepare(input);
+    for (const char* price : {"0.00", "-0.00", "-1.00"}) {
+        SCOPED_TRACE(price);
+        const CalculationInput priced = changed_input(input, InputChanges{.sales_gross = D(price)});
+        const std::vector<std::string> expected =
+            messages_of([&] { calculator.calculate(priced); });
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(messages_of([&] { prepared.at(D(price)); }), expected);
+    }
+    EXPECT_EQ(messages_of([&] { prepared.at(D("-1.00")); }),
+              (std::vector<std::string>{"Das Feld 'Verkaufspreis brutto' darf nicht negativ sein.",
+                                        "Der Verkaufspreis brutto muss größer als 0 sein."}));
+    // An invalid input is not prepared at all.
+    const CalculationInput invalid = changed_input(input, InputChanges{.purchase_net = D("-1.00")});
+    EXPECT_EQ(messages_of([&] { calculator.prepare(invalid); }),
+              std::vector<std::string>{"Das Feld 'Einkauf netto' darf nicht negativ sein."});
 }
 
 TEST(FieldLabelsTest, NineteenNumericFieldsInFieldOrder) {

@@ -203,6 +203,43 @@ TEST(TargetWithReturns, WithoutAnyCostAMarkupOfZeroIsReachedAtOnce) {
     EXPECT_FALSE(positive.sales_gross);
 }
 
+TEST(TargetWithReturns, WithoutCostAtTheFirstCentAnEndingStillHolds) {
+    const PriceTarget zero{TargetKind::MARKUP_PERCENT, D("0.00")};
+    const auto shop = [](const char* paypal_percent) {
+        return CalculationInput{.channel = Channel::SHOP,
+                                .purchase_net = D("0.00"),
+                                .shipping_cost = D("0.00"),
+                                .sales_gross = D("10.00"),
+                                .vat_rate_percent = D("19.00"),
+                                .paypal_percent_fee = D(paypal_percent),
+                                .return_rate_percent = D("50.00"),
+                                .return_cost = D("3.00")};
+    };
+    // No cost at any price: the first price with the ending is the answer.
+    const CalculationInput free = shop("0.00");
+    for (const auto& [ending, price] : std::vector<std::pair<PriceEnding, const char*>>{
+             {PriceEnding::CENTS_99, "0.99"}, {PriceEnding::CENTS_90, "0.90"}}) {
+        const TargetPriceResult result = solve_target_price(CALCULATOR, free, zero, ending);
+        ASSERT_TRUE(result.sales_gross) << result.message;
+        EXPECT_TRUE(result.sales_gross->identical(D(price))) << result.sales_gross->to_string();
+    }
+    // The PayPal fee rounds to nothing at one cent but costs 0,02 € at
+    // 0,99 €, where the expected loss of returns leaves a markup far below
+    // zero: the answer is the first price ending in ,99 that shows zero.
+    const CalculationInput fee = shop("2.49");
+    ASSERT_TRUE(at(fee, 1).total_cost.is_zero());
+    ASSERT_FALSE(meets_target(at(fee, 99), zero));
+    std::int64_t expected = 99;
+    while (!meets_target(at(fee, expected), zero)) {
+        expected += 100;
+        ASSERT_LT(expected, 100'000);
+    }
+    const TargetPriceResult result = solve_target_price(CALCULATOR, fee, zero, PriceEnding::CENTS_99);
+    ASSERT_TRUE(result.sales_gross) << result.message;
+    EXPECT_EQ(cents_of(*result.sales_gross), expected);
+    EXPECT_TRUE(solve_target_price(CALCULATOR, fee, zero).sales_gross->identical(D("0.01")));
+}
+
 // --- Random inputs -----------------------------------------------------------
 
 // An upper bound of the goal from the unrounded chain of the calculation,

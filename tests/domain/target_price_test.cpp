@@ -614,6 +614,26 @@ TEST(TargetPriceHardCases, GoalsAtTheHighestFiguresStayWithinTheBudget) {
     std::cout << "most calculations " << most_calculations << "\n";
 }
 
+TEST(TargetPriceHardCases, TheCalculatorsOwnSolveAnswersAsACalculationPassedIn) {
+    // The solve with the calculator validates once and calculates each price
+    // from the prepared input; one with a calculation passed in calculates
+    // each whole input. Both give the same price or the same reason.
+    for (const ScannedInput& scan : hard_inputs()) {
+        for (const PriceTarget& target : hard_goals(scan)) {
+            for (const PriceEnding ending : enum_members<PriceEnding>()) {
+                SCOPED_TRACE(describe(scan, target, ending));
+                const PriceCalculation whole = [](const CalculationInput& priced) {
+                    return CALCULATOR.calculate(priced);
+                };
+                const TargetPriceResult passed_in = solve_target_price(whole, scan.input, target, ending);
+                const TargetPriceResult own = solve_target_price(CALCULATOR, scan.input, target, ending);
+                EXPECT_EQ(own.sales_gross, passed_in.sales_gross);
+                EXPECT_EQ(own.message, passed_in.message);
+            }
+        }
+    }
+}
+
 TEST(TargetPriceHardCases, EverydayGoalsNeedAFewCalculations) {
     // The worked examples' goals: the search starts a few cents below the
     // price and skips to it in a handful of calculations, one more for an
