@@ -490,6 +490,29 @@ private slots:
         QCOMPARE(spin->value(), 8.0);
     }
 
+    // The figures are selected with the mouse as ever: the pointer coming
+    // over one makes it selectable before the press, and a drag across it
+    // selects its text.
+    void figures_are_selected_by_dragging_the_mouse() {
+        auto tab = make_tab(Channel::EBAY);
+        tab->resize(1160, 900);
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+        tab->restore_calculation_input(ebay_example(ProfitMode::NET_BUSINESS));
+        for (QLabel* label : {tab->summary_labels.at("profit_eur"), tab->result_labels.at("total_cost"),
+                              tab->target_price_box->target_price_label}) {
+            QVERIFY(label->isVisible());
+            const QPoint left(1, label->height() / 2);
+            const QPoint right(label->width() - 1, label->height() / 2);
+            QTest::mouseMove(label, left);
+            QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QTest::mousePress(label, Qt::LeftButton, {}, left);
+            QTest::mouseMove(label, right);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, right);
+            QCOMPARE(label->selectedText(), label->text());
+        }
+    }
+
     void tab_key_follows_the_form() {
         auto tab = make_tab(Channel::EBAY);
         tab->show();

@@ -1,7 +1,8 @@
 // The profit charts: the comparison's lines and a channel tab's small chart,
 // their points and marks against the calculator and the solver, tool tips
 // under the pointer, following a typed input and the theme, the folded state
-// kept by the main window, and saving as PNG from the context menu.
+// kept by the main window, each chart made when it first comes into view, and
+// saving as PNG from the context menu.
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,7 +13,10 @@
 #include <QMenu>
 #include <QScatterSeries>
 #include <QSignalSpy>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -226,7 +230,8 @@ private slots:
         tab.restore_calculation_input(ebay_input());
         ChannelProfitChart* panel = tab.profit_chart;
         QVERIFY(panel->is_collapsed());
-        QVERIFY(!panel->chart->isVisible());
+        // Folded from the start, the chart is not even made.
+        QVERIFY(panel->chart == nullptr);
 
         QSignalSpy folded(panel, &ChannelProfitChart::collapsed_changed);
         QTest::mouseClick(panel->toggle_button, Qt::LeftButton);
@@ -348,6 +353,52 @@ private slots:
         MainWindow again(repository);
         QVERIFY(!again.channel_tab(Channel::EBAY)->profit_chart->is_collapsed());
         QVERIFY(again.channel_tab(Channel::SHOP)->profit_chart->is_collapsed());
+    }
+
+    // The window makes a chart only when it comes into view: a channel's
+    // when its panel is first unfolded, the comparison's when its page is
+    // first opened. Each then draws the stored inputs' lines at once, the
+    // comparison's for channels whose tabs were never opened too.
+    void window_draws_each_chart_when_first_seen() {
+        QTemporaryDir dir;
+        AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+        repository.save_last_input(shop_input());
+        repository.save_last_input(ebay_input());
+        MainWindow window(repository);
+        window.resize(1160, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.channel_tab(Channel::SHOP)->profit_chart->chart == nullptr);
+        QVERIFY(window.comparison_tab == nullptr);
+
+        QTabBar* tabs = window.tab_widget->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(window.tab_widget->currentIndex(), 1);
+        CalculationTab* ebay = window.channel_tab(Channel::EBAY);
+        ChannelProfitChart* panel = ebay->profit_chart;
+        QVERIFY(panel->chart == nullptr);
+        ebay->result_scroll_area->ensureWidgetVisible(panel->toggle_button);
+        QTest::mouseClick(panel->toggle_button, Qt::LeftButton);
+        QVERIFY(panel->chart != nullptr);
+        QVERIFY(panel->chart->isVisible());
+        verify_line(panel->chart, Channel::EBAY, ebay_input());
+        QCOMPARE(marker_point(panel->chart, Channel::EBAY, CurveMarker::CURRENT),
+                 QPointF(29.90, real(CALCULATOR.calculate(ebay_input()).profit_eur)));
+        QCOMPARE(marker_point(panel->chart, Channel::EBAY, CurveMarker::BREAK_EVEN).x(),
+                 real(*ebay->target_price_box->break_even_result().sales_gross));
+        // A saved image of the late-made chart is confirmed too.
+        emit panel->chart->image_saved(QStringLiteral("/tmp/ebay.png"));
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Diagramm gespeichert: /tmp/ebay.png."));
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(MainWindow::COMPARISON_PAGE).center());
+        QVERIFY(window.comparison_tab != nullptr);
+        QVERIFY(!window.channel_tabs.contains(Channel::AMAZON));
+        QCoreApplication::processEvents();
+        ProfitChart* comparison = window.comparison_tab->profit_chart;
+        verify_line(comparison, Channel::SHOP, shop_input());
+        verify_line(comparison, Channel::EBAY, ebay_input());
+        QVERIFY(comparison->curve(Channel::AMAZON) == nullptr);
+        QCOMPARE(marker_point(comparison, Channel::SHOP, CurveMarker::CURRENT).x(), 19.90);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <string>
+#include <string_view>
 
 #include "domain/profit_curve.h"
 #include "ui/charts/profit_chart.h"
@@ -21,7 +22,7 @@ constexpr int CHART_HEIGHT = 240;
 
 ChannelProfitChart::ChannelProfitChart(Channel channel, const ProfitCalculator& calculator,
                                        const TargetPriceBox& box, QWidget* parent)
-    : QWidget(parent), _channel(channel), _box(box) {
+    : QWidget(parent), _channel(channel), _calculator(calculator), _box(box) {
     toggle_button = new QToolButton(this);
     toggle_button->setText(ProfitChart::TITLE);
     toggle_button->setCheckable(true);
@@ -36,17 +37,10 @@ ChannelProfitChart::ChannelProfitChart(Channel channel, const ProfitCalculator& 
     toggle_button->setIconSize(QSize(8, 8));
     toggle_button->setFixedHeight(QFontMetrics(caption).height() + 4);
 
-    chart = new ProfitChart(calculator, QString::fromUtf8(enum_text(channel).data(),
-                                                          static_cast<qsizetype>(enum_text(channel).size())),
-                            false, this);
-    chart->setFixedHeight(CHART_HEIGHT);
-    chart->setMinimumWidth(0);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(toggle_button, 0, Qt::AlignLeft);
-    layout->addWidget(chart);
 
     // Folded until the user opens it: the tab first shows its figures.
     _show_collapsed(true);
@@ -81,15 +75,27 @@ void ChannelProfitChart::showEvent(QShowEvent* event) {
 
 bool ChannelProfitChart::is_collapsed() const { return !toggle_button->isChecked(); }
 
+void ChannelProfitChart::_build_chart() {
+    const std::string_view stem = enum_text(_channel);
+    chart = new ProfitChart(_calculator, QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())),
+                            false, this);
+    chart->setFixedHeight(CHART_HEIGHT);
+    chart->setMinimumWidth(0);
+    layout()->addWidget(chart);
+    connect(chart, &ProfitChart::image_saved, this, &ChannelProfitChart::image_saved);
+}
+
 void ChannelProfitChart::_show_collapsed(bool collapsed) {
     toggle_button->setChecked(!collapsed);
     toggle_button->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
-    chart->setVisible(!collapsed);
+    if (chart == nullptr && !collapsed) _build_chart();
+    if (chart != nullptr) chart->setVisible(!collapsed);
     // Marks of a goal restored while folded are taken when unfolding.
     if (!collapsed) _update_chart();
 }
 
 void ChannelProfitChart::_update_chart() {
+    if (chart == nullptr) return;
     if (!_input) {
         chart->set_lines({});
         return;

@@ -5,7 +5,8 @@
 // channel's line marked at the current price and at the
 // box's break-even and target price, behind a button that folds it away. The
 // folded state leaves through collapsed_changed for the main window to keep;
-// the panel stores nothing.
+// the panel stores nothing. The chart itself is made when the panel is
+// first unfolded: a tab that is never unfolded pays for its button alone.
 
 #include <QWidget>
 #include <optional>
@@ -38,10 +39,13 @@ public:
     bool is_collapsed() const;
 
     QToolButton* toggle_button = nullptr;
+    // Null until the panel is first unfolded.
     ProfitChart* chart = nullptr;
 
 signals:
     void collapsed_changed(bool collapsed);
+    // The chart's "Als PNG speichern …" wrote the file.
+    void image_saved(const QString& path);
 
 protected:
     // Takes the box's prices afresh: a goal may have been restored meanwhile.
@@ -49,9 +53,11 @@ protected:
 
 private:
     void _show_collapsed(bool collapsed);
+    void _build_chart();
     void _update_chart();
 
     const Channel _channel;
+    const ProfitCalculator& _calculator;
     const TargetPriceBox& _box;
     std::optional<CalculationInput> _input;
 };

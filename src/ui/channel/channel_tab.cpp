@@ -34,6 +34,7 @@
 #include "ui/channel/form_widgets.h"
 #include "ui/channel/load_undo.h"
 #include "ui/channel/returns_box.h"
+#include "ui/common/selectable_label.h"
 #include "ui/common/wheel_guard.h"
 #include "ui/channel/form_column.h"
 #include "ui/channel/preset_box.h"
@@ -177,20 +178,20 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
 void CalculationTab::_create_result_labels() {
     for (const char* key : RESULT_KEYS) {
         auto* label = new QLabel(QStringLiteral("-"), this);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        select_by_mouse_when_pointed_at(label);
         // Amounts line up on their last digit.
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         result_labels.emplace(key, label);
     }
     for (const char* key : SUMMARY_KEYS) {
         auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), this);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        select_by_mouse_when_pointed_at(label);
         label->setObjectName(QStringLiteral("summaryValue"));
         summary_labels.emplace(key, label);
     }
     expected_profit_summary = new QLabel(this);
     expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
-    expected_profit_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    select_by_mouse_when_pointed_at(expected_profit_summary);
 }
 
 void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,

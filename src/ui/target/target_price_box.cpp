@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "domain/formatting.h"
+#include "ui/common/selectable_label.h"
 #include "ui/common/tab_layout.h"
 
 namespace gewinnrechner {
@@ -33,7 +34,7 @@ constexpr int PRICE_GAP = 14;
 QLabel* make_value(QWidget* parent) {
     auto* label = new SampleWidthLabel(QStringLiteral("-"), QStringLiteral("9.999,99 €"), parent);
     label->setObjectName(QStringLiteral("summaryValue"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    select_by_mouse_when_pointed_at(label);
     return label;
 }
 

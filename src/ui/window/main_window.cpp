@@ -328,16 +328,14 @@ CalculationTab* MainWindow::_build_channel_tab(Channel channel) {
                 keep_fold(state->preset_box_collapsed, preset_box_collapsed_key(channel),
                           QStringLiteral("die Presetansicht für %1").arg(channel_label(channel))));
     }
-    _connect_chart_image(tab->profit_chart->chart);
+    connect(tab->profit_chart, &ChannelProfitChart::image_saved, this, &MainWindow::_show_chart_saved);
     _replace_page(page_index(channel), tab);
     return tab;
 }
 
-void MainWindow::_connect_chart_image(ProfitChart* chart) {
-    connect(chart, &ProfitChart::image_saved, this, [this](const QString& path) {
-        statusBar()->showMessage(
-            QStringLiteral("Diagramm gespeichert: %1.").arg(QDir::toNativeSeparators(path)), 8000);
-    });
+void MainWindow::_show_chart_saved(const QString& path) {
+    statusBar()->showMessage(QStringLiteral("Diagramm gespeichert: %1.").arg(QDir::toNativeSeparators(path)),
+                             8000);
 }
 
 ComparisonTab* MainWindow::_build_comparison_tab() {
@@ -353,7 +351,7 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
         _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal,
                                     QStringLiteral("das Zielpreis-Ziel des Vergleichs"));
     });
-    _connect_chart_image(tab->profit_chart);
+    connect(tab->profit_chart, &ProfitChart::image_saved, this, &MainWindow::_show_chart_saved);
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
 }

@@ -107,7 +107,8 @@ protected:
 
 private:
     void _build_toolbar();
-    void _connect_chart_image(ProfitChart* chart);
+    // "Diagramm gespeichert: …" in the status bar.
+    void _show_chart_saved(const QString& path);
     void _build_tabs();
     // Builds the page at the index when it is still empty; returns the page.
     QWidget* _build_page(int index);
