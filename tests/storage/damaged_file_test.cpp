@@ -6,15 +6,14 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "child_processes.h"
 #include "storage/database.h"
 #include "storage_test_support.h"
 
@@ -98,30 +97,8 @@ TEST_F(DamagedFileTest, ADamagedIndexRefusesTheStartAndLeavesEveryByte) {
 // changed pages reach the file before the commit, and is killed there.
 TEST_F(DamagedFileTest, AnUnfinishedCommitOfAKilledProcessIsRolledBackAndTheFileOpens) {
     fill_store();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            SQLite::Database db(database_path().string(), SQLite::OPEN_READWRITE);
-            db.exec("PRAGMA cache_size=5");
-            db.exec("BEGIN IMMEDIATE");
-            db.exec("UPDATE settings SET value = 'halb' WHERE key = 'theme'");
-            SQLite::Statement insert(db, "INSERT INTO settings (key, value) VALUES (?, ?)");
-            for (int i = 0; i < 400; ++i) {
-                insert.bind(1, "fremd_" + std::to_string(i));
-                insert.bind(2, std::string(2000, 'x'));
-                insert.exec();
-                insert.reset();
-            }
-            // Killed with the transaction open: nothing rolls it back here.
-            raise(SIGKILL);
-        } catch (...) {
-            _exit(3);
-        }
-        _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = child_processes::kill_writer_inside_a_commit(
+        database_path(), "UPDATE settings SET value = 'halb' WHERE key = 'theme'");
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with status " << status;
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "gewinnrechner.db-journal"));
     // A read-only connection cannot roll it back.
