@@ -12,6 +12,11 @@
 //   heap_added_MiB      heap in use then (mallinfo2 uordblks + hblkhd)
 // and floor_peak_rss_MiB, the floor's own VmHWM.
 //
+// The first opening of each page that is not built at start, in the window
+// (the page's kind made before in the same process) and as the first thing a
+// freshly started program does (each in a child process, where opening the
+// comparison also loads the chart library).
+//
 // One keystroke in the eBay tab through the whole window (calculation, result
 // panel, comparison table, last-input write), next to its floor: one durable
 // upsert of a changed last-input document through a fresh SQLite connection
@@ -31,6 +36,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,10 +161,8 @@ BENCHMARK(BM_BareLastInputUpsert)->Unit(benchmark::kMicrosecond);
 // channel holds, laid out and painted, on a store with a last input for
 // every channel. Its floor: opening the same page again once it is built,
 // which lays it out and paints it as well.
-void open_page(benchmark::State& state, bool first) {
-    const int index = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+// A last input for every channel.
+void save_last_inputs(const AppRepository& repository) {
     for (const Channel channel : enum_members<Channel>()) {
         repository.save_last_input(CalculationInput{
             .channel = channel, .purchase_net = Decimal::parse("8.00"),
@@ -168,6 +172,13 @@ void open_page(benchmark::State& state, bool first) {
             .amazon_fulfillment_mode = AmazonFulfillmentMode::FBA,
             .amazon_fba_fulfillment_fee_net = Decimal::parse("3.35")});
     }
+}
+
+void open_page(benchmark::State& state, bool first) {
+    const int index = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    AppRepository repository(std::filesystem::path(dir.path().toStdString()));
+    save_last_inputs(repository);
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<MainWindow>(repository);
@@ -191,6 +202,50 @@ BENCHMARK_CAPTURE(open_page, first_opening, true)
     ->DenseRange(1, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(open_page, opened_again, false)
     ->DenseRange(1, 4)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same first opening as the very first thing a started program does
+// after its window is up, each in a fresh child process (this program
+// started again with --first-opening-child): nothing of the page's kind was
+// made in the process before, and the comparison loads the chart library.
+constexpr const char* FIRST_OPENING_CHILD = "--first-opening-child";
+
+// The child: prints the nanoseconds from the click on page `index` until
+// the page is built, laid out and painted.
+int run_first_opening_child(QApplication& application, const char* data_dir, int index) {
+    // As the program starts: the store, its look, the window.
+    AppRepository repository{std::filesystem::path(data_dir)};
+    apply_theme(application, QString::fromStdString(repository.get_theme()));
+    MainWindow window(repository);
+    window.show();
+    QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    window.tab_widget->setCurrentIndex(index);
+    QApplication::processEvents();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(elapsed).count()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void BM_FirstOpeningInAFreshProcess(benchmark::State& state) {
+    QTemporaryDir dir;
+    save_last_inputs(AppRepository(std::filesystem::path(dir.path().toStdString())));
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(FIRST_OPENING_CHILD), dir.path(), QString::number(state.range(0))});
+        long long nanoseconds = 0;
+        if (!child.waitForFinished(60000) || child.exitCode() != 0 ||
+            !(std::istringstream(child.readAllStandardOutput().toStdString()) >> nanoseconds)) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(nanoseconds) / 1e9);
+    }
+}
+BENCHMARK(BM_FirstOpeningInAFreshProcess)
+    ->DenseRange(1, 4)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- The article list's memory ----
 
@@ -297,6 +352,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (argc == 3 && std::string(argv[1]) == ARTICLE_WINDOW_CHILD) {
         return run_article_window_child(application, argv[2]);
+    }
+    if (argc == 4 && std::string(argv[1]) == FIRST_OPENING_CHILD) {
+        return run_first_opening_child(application, argv[2], std::atoi(argv[3]));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -91,7 +91,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from the binary through dpkg-shlibdeps. Qt loads
 # its platform plugins and the program its translations at run time, which
 # dpkg-shlibdeps cannot see; the icons go into the hicolor theme. Qt Charts,
-# which draws the profit charts, is named as well.
+# which draws the profit charts, is named as well. The program's own
+# libraries come with the package, in its private library folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${GEWINNRECHNER_LIBRARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6charts6, qt6-qpa-plugins, qt6-translations-l10n, hicolor-icon-theme")
 include(CPack)

@@ -9,6 +9,10 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR="$root" cmake --install "$build_dir" --prefix /usr >/dev/null
 id=de.tarvelin.gewinnrechner
 expected="/usr/bin/gewinnrechner
+/usr/lib/gewinnrechner/libgewinnrechner_charts.so
+/usr/lib/gewinnrechner/libgewinnrechner_domain.so
+/usr/lib/gewinnrechner/libgewinnrechner_storage.so
+/usr/lib/gewinnrechner/libgewinnrechner_ui.so
 /usr/share/applications/$id.desktop
 /usr/share/icons/hicolor/256x256/apps/$id.png
 /usr/share/icons/hicolor/48x48/apps/$id.png
@@ -21,6 +25,16 @@ if [ "$actual" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$actual") || true
     exit 1
 fi
+# The installed program and the chart library find the program's libraries in
+# the installed tree, not in the build tree.
+for binary in usr/bin/gewinnrechner usr/lib/gewinnrechner/libgewinnrechner_charts.so; do
+    found="$(ldd "$root/$binary" | sed -n 's|^\s*libgewinnrechner_ui\.so => \(.*\) (0x[0-9a-f]*)$|\1|p')"
+    if [ -z "$found" ] || [ "$(readlink -f "$found")" != "$(readlink -f "$root/usr/lib/gewinnrechner/libgewinnrechner_ui.so")" ]; then
+        echo "$binary does not find the installed libgewinnrechner_ui.so:"
+        ldd "$root/$binary" | grep gewinnrechner || true
+        exit 1
+    fi
+done
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 # The menu finds the icon by the name in the desktop entry.
 icon="$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$id.desktop")"

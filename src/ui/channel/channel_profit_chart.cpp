@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "domain/profit_curve.h"
-#include "ui/charts/profit_chart.h"
+#include "ui/charts/profit_chart_view.h"
 #include "ui/target/target_price_box.h"
 
 namespace gewinnrechner {
@@ -24,7 +24,7 @@ ChannelProfitChart::ChannelProfitChart(Channel channel, const ProfitCalculator& 
                                        const TargetPriceBox& box, QWidget* parent)
     : QWidget(parent), _channel(channel), _calculator(calculator), _box(box) {
     toggle_button = new QToolButton(this);
-    toggle_button->setText(ProfitChart::TITLE);
+    toggle_button->setText(PROFIT_CHART_TITLE);
     toggle_button->setCheckable(true);
     toggle_button->setAutoRaise(true);
     toggle_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -77,30 +77,35 @@ bool ChannelProfitChart::is_collapsed() const { return !toggle_button->isChecked
 
 void ChannelProfitChart::_build_chart() {
     const std::string_view stem = enum_text(_channel);
-    chart = new ProfitChart(_calculator, QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())),
-                            false, this);
-    chart->setFixedHeight(CHART_HEIGHT);
-    chart->setMinimumWidth(0);
-    layout()->addWidget(chart);
-    connect(chart, &ProfitChart::image_saved, this, &ChannelProfitChart::image_saved);
+    const MadeProfitChart made = make_profit_chart(
+        _calculator, QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())), false, this);
+    chart_widget = made.widget;
+    chart = made.chart;
+    _view = made.view;
+    chart_widget->setFixedHeight(CHART_HEIGHT);
+    chart_widget->setMinimumWidth(0);
+    layout()->addWidget(chart_widget);
+    if (_view != nullptr) {
+        _view->on_image_saved(this, [this](const QString& path) { emit image_saved(path); });
+    }
 }
 
 void ChannelProfitChart::_show_collapsed(bool collapsed) {
     toggle_button->setChecked(!collapsed);
     toggle_button->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
-    if (chart == nullptr && !collapsed) _build_chart();
-    if (chart != nullptr) chart->setVisible(!collapsed);
+    if (chart_widget == nullptr && !collapsed) _build_chart();
+    if (chart_widget != nullptr) chart_widget->setVisible(!collapsed);
     // Marks of a goal restored while folded are taken when unfolding.
     if (!collapsed) _update_chart();
 }
 
 void ChannelProfitChart::_update_chart() {
-    if (chart == nullptr) return;
+    if (_view == nullptr) return;
     if (!_input) {
-        chart->set_lines({});
+        _view->set_lines({});
         return;
     }
-    chart->set_lines({ProfitChartLine{
+    _view->set_lines({ProfitChartLine{
         _channel, *_input,
         curve_marker_prices(*_input, _box.break_even_result(), _box.target_result())}});
 }

@@ -19,6 +19,7 @@ class QToolButton;
 namespace gewinnrechner {
 
 class ProfitChart;
+class ProfitChartView;
 class TargetPriceBox;
 
 class ChannelProfitChart : public QWidget {
@@ -39,7 +40,10 @@ public:
     bool is_collapsed() const;
 
     QToolButton* toggle_button = nullptr;
-    // Null until the panel is first unfolded.
+    // Null until the panel is first unfolded: the placed widget, the chart
+    // itself (null too where the chart library cannot be loaded; then the
+    // widget says why).
+    QWidget* chart_widget = nullptr;
     ProfitChart* chart = nullptr;
 
 signals:
@@ -60,6 +64,7 @@ private:
     const ProfitCalculator& _calculator;
     const TargetPriceBox& _box;
     std::optional<CalculationInput> _input;
+    ProfitChartView* _view = nullptr;
 };
 
 }  // namespace gewinnrechner

@@ -12,8 +12,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QScrollArea>
-#include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QValueAxis>
@@ -29,7 +27,7 @@
 
 namespace gewinnrechner {
 
-const QString ProfitChart::TITLE = QStringLiteral("Gewinn nach Verkaufspreis");
+const QString ProfitChart::TITLE = PROFIT_CHART_TITLE;
 const QString ProfitChart::SAVE_ACTION_TEXT = QStringLiteral("Als PNG speichern …");
 
 namespace {
@@ -81,31 +79,6 @@ QString label_format(const QValueAxis* axis) {
 }
 
 }  // namespace
-
-QScrollArea* make_column_with_chart(QBoxLayout* into, QAbstractScrollArea* above, ProfitChart* chart) {
-    // The scroll area takes its place first and the column is made inside
-    // it, so that every widget is polished once, where it stays.
-    auto* scroll_area = new QScrollArea;
-    into->addWidget(scroll_area);
-    scroll_area->setWidgetResizable(true);
-    scroll_area->setFrameShape(QFrame::NoFrame);
-    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* column = new QWidget(scroll_area->viewport());
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    above->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    above->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    above->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chart->setMinimumHeight(CHART_MINIMUM_HEIGHT);
-    layout->addWidget(above);
-    layout->addWidget(chart, 1);
-    scroll_area->setWidget(column);
-    // The page's own background shows through.
-    column->setAutoFillBackground(false);
-    scroll_area->viewport()->setAutoFillBackground(false);
-    return scroll_area;
-}
 
 ChannelLineStyle channel_line_style(Channel channel, bool dark) {
     // Blue, vermilion and bluish green from a palette made to stay apart for
@@ -244,6 +217,10 @@ ProfitChart::ProfitChart(const ProfitCalculator& calculator, QString file_stem, 
 }
 
 ProfitChart::~ProfitChart() = default;
+
+void ProfitChart::on_image_saved(QObject* context, std::function<void(const QString&)> saved) {
+    connect(this, &ProfitChart::image_saved, context, std::move(saved));
+}
 
 void ProfitChart::set_lines(std::vector<ProfitChartLine> lines) {
     _lines = std::move(lines);
@@ -510,3 +487,14 @@ void ProfitChart::_handle_save() {
 }
 
 }  // namespace gewinnrechner
+
+// The chart library's maker, looked up by its plain name once the library is
+// loaded.
+extern "C" gewinnrechner::MadeProfitChart gewinnrechner_make_profit_chart(
+    const gewinnrechner::ProfitCalculator& calculator, const QString& file_stem, bool large, QWidget* parent) {
+    auto* chart = new gewinnrechner::ProfitChart(calculator, file_stem, large, parent);
+    return {chart, chart, chart};
+}
+
+// The window calls the maker through this type.
+[[maybe_unused]] static constexpr gewinnrechner::ProfitChartMaker MAKER_AS_CALLED = &gewinnrechner_make_profit_chart;

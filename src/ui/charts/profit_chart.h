@@ -21,22 +21,14 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "domain/profit_curve.h"
+#include "ui/charts/profit_chart_view.h"
 
 class QLineSeries;
-class QBoxLayout;
-class QScrollArea;
 class QScatterSeries;
 class QValueAxis;
 class QXYSeries;
 
 namespace gewinnrechner {
-
-// One channel's line: its input and the prices to mark.
-struct ProfitChartLine {
-    Channel channel;
-    CalculationInput input;
-    CurveMarkerPrices markers;
-};
 
 // The three marks on a line.
 enum class CurveMarker { CURRENT, BREAK_EVEN, TARGET };
@@ -54,17 +46,7 @@ QColor chart_background(bool dark);
 QString marker_tool_tip(Channel channel, CurveMarker marker, const CurvePoint& point);
 QString point_tool_tip(Channel channel, const CurvePoint& point);
 
-class ProfitChart;
-
-// The least height of a chart below a table.
-inline constexpr int CHART_MINIMUM_HEIGHT = 200;
-
-// A column with `above` at the height its contents ask for and the chart
-// below it taking the rest, at least CHART_MINIMUM_HEIGHT; where the window
-// is too low for both, the column scrolls.
-QScrollArea* make_column_with_chart(QBoxLayout* into, QAbstractScrollArea* above, ProfitChart* chart);
-
-class ProfitChart : public QChartView {
+class ProfitChart : public QChartView, public ProfitChartView {
     Q_OBJECT
 
 public:
@@ -80,7 +62,8 @@ public:
 
     // The lines to draw, one per channel given (a channel left out has none).
     // Computed at once while the chart is visible, else when it is shown.
-    void set_lines(std::vector<ProfitChartLine> lines);
+    void set_lines(std::vector<ProfitChartLine> lines) override;
+    void on_image_saved(QObject* context, std::function<void(const QString&)> saved) override;
 
     // The curve drawn for a channel; absent when it has no line.
     const ProfitCurve* curve(Channel channel) const;

@@ -1,5 +1,6 @@
 #include "ui/comparison/comparison_tab.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,7 +14,7 @@
 #include "domain/formatting.h"
 #include "domain/profit_curve.h"
 #include "ui/channel/channel_state.h"
-#include "ui/charts/profit_chart.h"
+#include "ui/charts/profit_chart_view.h"
 
 namespace gewinnrechner {
 
@@ -110,8 +111,14 @@ ComparisonTab::ComparisonTab(QWidget* parent)
 
     layout->addWidget(info_label);
     layout->addLayout(goal_row);
-    profit_chart = new ProfitChart(_calculator, QStringLiteral("vergleich"), true, this);
-    make_column_with_chart(layout, table, profit_chart);
+    const MadeProfitChart made = make_profit_chart(_calculator, QStringLiteral("vergleich"), true, this);
+    profit_chart_widget = made.widget;
+    profit_chart = made.chart;
+    _chart_view = made.view;
+    if (_chart_view != nullptr) {
+        _chart_view->on_image_saved(this, [this](const QString& path) { emit chart_image_saved(path); });
+    }
+    make_column_with_chart(layout, table, profit_chart_widget);
     // The table is set up in its place, so that its headers are polished once.
     table->setRowCount(ROW_COUNT);
     table->setColumnCount(4);
@@ -243,7 +250,7 @@ void ComparisonTab::_render() {
                 {channel, *input, curve_marker_prices(*input, target->second, target->first)});
         }
     }
-    profit_chart->set_lines(std::move(lines));
+    if (_chart_view != nullptr) _chart_view->set_lines(std::move(lines));
 }
 
 void ComparisonTab::_fit_columns() {

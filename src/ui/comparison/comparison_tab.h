@@ -28,6 +28,7 @@ class QTableWidget;
 namespace gewinnrechner {
 
 class ProfitChart;
+class ProfitChartView;
 
 // What one channel last reported: its inputs and, when they gave a valid
 // calculation, the result.
@@ -66,11 +67,16 @@ public:
     QLabel* goal_caption;
     TargetGoalEditor* goal_editor;
     QTableWidget* table;
-    // Below the table: the profit of each channel over its sales price.
+    // Below the table: the profit of each channel over its sales price (the
+    // placed widget, and the chart itself, which is null where the chart
+    // library cannot be loaded; then the widget says why).
+    QWidget* profit_chart_widget = nullptr;
     ProfitChart* profit_chart = nullptr;
 
 signals:
     void goal_changed(const gewinnrechner::TargetGoal& goal);
+    // The chart's "Als PNG speichern …" wrote the file.
+    void chart_image_saved(const QString& path);
 
 protected:
     // The channels' columns follow the texts' measures once the tab is
@@ -100,6 +106,7 @@ private:
     // sales price keystrokes) solves nothing again.
     std::map<Channel, std::pair<TargetPriceMemo, TargetPriceMemo>> _target_memos;
     const ProfitCalculator _calculator{};
+    ProfitChartView* _chart_view = nullptr;
 };
 
 }  // namespace gewinnrechner

@@ -39,7 +39,6 @@
 #include "ui/window/close_guard.h"
 #include "ui/window/pending_setting_writer.h"
 #include "ui/window/stored_data_notice.h"
-#include "ui/charts/profit_chart.h"
 #include "ui/window/tax_settings_bar.h"
 #include "ui/target/target_price_box.h"
 #include "ui/common/theme.h"
@@ -351,7 +350,7 @@ ComparisonTab* MainWindow::_build_comparison_tab() {
         _handle_target_goal_changed(COMPARISON_TARGET_GOAL_KEY, goal,
                                     QStringLiteral("das Zielpreis-Ziel des Vergleichs"));
     });
-    connect(tab->profit_chart, &ProfitChart::image_saved, this, &MainWindow::_show_chart_saved);
+    connect(tab, &ComparisonTab::chart_image_saved, this, &MainWindow::_show_chart_saved);
     _replace_page(COMPARISON_PAGE, tab);
     return tab;
 }

@@ -38,7 +38,6 @@ class TaxSettingsBar;
 struct TaxSettings;
 class PendingSettingWriter;
 class VerdictWatcher;
-class ProfitChart;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
