@@ -100,6 +100,7 @@ private slots:
     void refill_keeps_the_selected_calculation_data();
     void refill_keeps_the_selected_calculation();
     void columns_fit_the_rows_in_view();
+    void columns_fit_rows_that_a_taller_table_shows_after_it_stood_empty();
     void tab_leaves_the_table_and_arrows_walk_the_rows();
 };
 
@@ -342,6 +343,47 @@ void HistoryPanelTest::columns_fit_the_rows_in_view() {
     QVERIFY2(table->columnWidth(profit) >= wide,
              qPrintable(QStringLiteral("%1 < %2").arg(table->columnWidth(profit)).arg(wide)));
     QCOMPARE(table->item(199, profit)->text(), QStringLiteral("-1.234.567,89 €"));
+}
+
+// A table that grows while it has no rows keeps its columns as wide as their
+// headers; rows that come later, and those that a taller table then shows,
+// still widen their columns.
+void HistoryPanelTest::columns_fit_rows_that_a_taller_table_shows_after_it_stood_empty() {
+    HistoryPanel panel;
+    panel.resize(900, 260);
+    panel.show();
+    QCoreApplication::processEvents();
+    QTableWidget* table = panel.table;
+    QHeaderView* header = table->horizontalHeader();
+    const int profit = 6;
+    panel.resize(900, 420);  // grown while empty
+    QCoreApplication::processEvents();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (column == 1) continue;  // the product column takes what is left
+        QCOMPARE(table->columnWidth(column), header->sectionSizeHint(column));
+    }
+
+    std::vector<SavedCalculation> list;
+    for (int id = 30; id > 1; --id) {
+        list.push_back(make_saved(id, Channel::SHOP, "Napf", at(5, 3, 2026, 9, 5), "7.55", "25.00"));
+    }
+    list.push_back(make_saved(1, Channel::EBAY, "Kratzbaum", at(4, 3, 2026, 9, 5), "-1234567.89", "-10.70"));
+    panel.resize(900, 260);
+    QCoreApplication::processEvents();
+    panel.set_calculations(list);
+    QCoreApplication::processEvents();
+    const int last = static_cast<int>(list.size()) - 1;
+    const int wide = table->sizeHintForIndex(table->model()->index(last, profit)).width();
+    QVERIFY(!table->viewport()->rect().intersects(table->visualRect(table->model()->index(last, profit))));
+    QVERIFY(table->columnWidth(profit) < wide);
+
+    // Tall enough for every row: the last one comes into view and its
+    // column widens.
+    panel.resize(900, table->verticalHeader()->length() + 400);
+    QCoreApplication::processEvents();
+    QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(last, profit))));
+    QVERIFY2(table->columnWidth(profit) >= wide,
+             qPrintable(QStringLiteral("%1 < %2").arg(table->columnWidth(profit)).arg(wide)));
 }
 
 QTEST_MAIN(HistoryPanelTest)

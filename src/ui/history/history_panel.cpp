@@ -91,7 +91,12 @@ protected:
     }
 
 private:
-    void _fit_columns() { QMetaObject::invokeMethod(horizontalHeader(), "resizeSections"); }
+    // Without rows the columns are as wide as their headers, whatever the
+    // table's height or scroll position.
+    void _fit_columns() {
+        if (rowCount() == 0) return;
+        QMetaObject::invokeMethod(horizontalHeader(), "resizeSections");
+    }
 };
 
 }  // namespace
