@@ -1,9 +1,10 @@
 #include "ui/common/theme.h"
 
+#include "ui/common/app_style.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -269,7 +270,7 @@ void apply_theme(QApplication& application, const QString& theme) {
         application.installEventFilter(filter);
     }
     // A fresh Fusion style on every call; the application takes ownership.
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    QStyle* style = new AppStyle;
     application.setStyle(style);
     if (_is_dark(theme)) {
         application.setPalette(_build_dark_palette());
