@@ -11,17 +11,24 @@ HistoryHeader::HistoryHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
 }
 
 void HistoryHeader::setModel(QAbstractItemModel* model) {
-    if (QAbstractItemModel* previous = this->model()) disconnect(previous, nullptr, this, nullptr);
+    if (model == this->model()) {
+        QHeaderView::setModel(model);
+        return;
+    }
+    for (const QMetaObject::Connection& connection : _model_connections) disconnect(connection);
+    _model_connections.clear();
     _forget_sizes();
     QHeaderView::setModel(model);
     if (model == nullptr) return;
     const auto forget = [this] { _forget_sizes(); };
-    connect(model, &QAbstractItemModel::headerDataChanged, this, forget);
-    connect(model, &QAbstractItemModel::columnsInserted, this, forget);
-    connect(model, &QAbstractItemModel::columnsRemoved, this, forget);
-    connect(model, &QAbstractItemModel::columnsMoved, this, forget);
-    connect(model, &QAbstractItemModel::modelReset, this, forget);
-    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    _model_connections = {
+        connect(model, &QAbstractItemModel::headerDataChanged, this, forget),
+        connect(model, &QAbstractItemModel::columnsInserted, this, forget),
+        connect(model, &QAbstractItemModel::columnsRemoved, this, forget),
+        connect(model, &QAbstractItemModel::columnsMoved, this, forget),
+        connect(model, &QAbstractItemModel::modelReset, this, forget),
+        connect(model, &QAbstractItemModel::layoutChanged, this, forget),
+    };
 }
 
 QSize HistoryHeader::sectionSizeFromContents(int logical_index) const {

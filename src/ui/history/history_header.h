@@ -7,6 +7,7 @@
 // the style or the state the header is drawn in.
 
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QSize>
 #include <vector>
 
@@ -29,6 +30,8 @@ private:
 
     // By logical index; an invalid size is not worked out yet.
     mutable std::vector<QSize> _sizes;
+    // What tells this header that the model's header texts or columns changed.
+    std::vector<QMetaObject::Connection> _model_connections;
 };
 
 }  // namespace gewinnrechner
