@@ -15,6 +15,7 @@
 
 #include "domain/decimal.h"
 #include "domain/models.h"
+#include "ui/common/theme.h"
 #include "ui/history/history_panel.h"
 
 using namespace gewinnrechner;
@@ -100,6 +101,8 @@ private slots:
     void refill_keeps_the_selected_calculation_data();
     void refill_keeps_the_selected_calculation();
     void columns_fit_the_rows_in_view();
+    void columns_fit_rows_that_a_taller_table_shows_after_it_stood_empty();
+    void header_sizes_follow_texts_font_and_look();
     void tab_leaves_the_table_and_arrows_walk_the_rows();
 };
 
@@ -342,6 +345,108 @@ void HistoryPanelTest::columns_fit_the_rows_in_view() {
     QVERIFY2(table->columnWidth(profit) >= wide,
              qPrintable(QStringLiteral("%1 < %2").arg(table->columnWidth(profit)).arg(wide)));
     QCOMPARE(table->item(199, profit)->text(), QStringLiteral("-1.234.567,89 €"));
+}
+
+// A table that grows while it has no rows keeps its columns as wide as their
+// headers; rows that come later, and those that a taller table then shows,
+// still widen their columns.
+void HistoryPanelTest::columns_fit_rows_that_a_taller_table_shows_after_it_stood_empty() {
+    HistoryPanel panel;
+    panel.resize(900, 260);
+    panel.show();
+    QCoreApplication::processEvents();
+    QTableWidget* table = panel.table;
+    QHeaderView* header = table->horizontalHeader();
+    const int profit = 6;
+    panel.resize(900, 420);  // grown while empty
+    QCoreApplication::processEvents();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (column == 1) continue;  // the product column takes what is left
+        QCOMPARE(table->columnWidth(column), header->sectionSizeHint(column));
+    }
+
+    std::vector<SavedCalculation> list;
+    for (int id = 30; id > 1; --id) {
+        list.push_back(make_saved(id, Channel::SHOP, "Napf", at(5, 3, 2026, 9, 5), "7.55", "25.00"));
+    }
+    list.push_back(make_saved(1, Channel::EBAY, "Kratzbaum", at(4, 3, 2026, 9, 5), "-1234567.89", "-10.70"));
+    panel.resize(900, 260);
+    QCoreApplication::processEvents();
+    panel.set_calculations(list);
+    QCoreApplication::processEvents();
+    const int last = static_cast<int>(list.size()) - 1;
+    const int wide = table->sizeHintForIndex(table->model()->index(last, profit)).width();
+    QVERIFY(!table->viewport()->rect().intersects(table->visualRect(table->model()->index(last, profit))));
+    QVERIFY(table->columnWidth(profit) < wide);
+
+    // Tall enough for every row: the last one comes into view and its
+    // column widens.
+    panel.resize(900, table->verticalHeader()->length() + 400);
+    QCoreApplication::processEvents();
+    QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(last, profit))));
+    QVERIFY2(table->columnWidth(profit) >= wide,
+             qPrintable(QStringLiteral("%1 < %2").arg(table->columnWidth(profit)).arg(wide)));
+}
+
+// The header keeps the sizes of its sections' contents: they are the sizes a
+// table's own header works out, before and after a header text, the font and
+// the look change.
+void HistoryPanelTest::header_sizes_follow_texts_font_and_look() {
+    QWidget window;
+    window.setStyleSheet(build_stylesheet(QStringLiteral("light")));
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new HistoryPanel(&window);
+    QTableWidget* table = panel->table;
+    auto* reference = new QTableWidget(0, table->columnCount(), &window);
+    layout->addWidget(panel);
+    layout->addWidget(reference);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem* item = table->horizontalHeaderItem(column);
+        auto* copy = new QTableWidgetItem(item->text());
+        copy->setTextAlignment(Qt::Alignment(item->textAlignment()));
+        reference->setHorizontalHeaderItem(column, copy);
+        reference->horizontalHeader()->setSectionResizeMode(column,
+                                                            table->horizontalHeader()->sectionResizeMode(column));
+    }
+    window.resize(1100, 700);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const auto same_sizes = [&](const char* when) {
+        QCOMPARE(table->horizontalHeader()->height(), reference->horizontalHeader()->height());
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (column == 1) continue;  // the product column takes what is left
+            QVERIFY2(table->columnWidth(column) == reference->columnWidth(column),
+                     qPrintable(QStringLiteral("%1, column %2: %3 != %4")
+                                    .arg(QLatin1String(when))
+                                    .arg(column)
+                                    .arg(table->columnWidth(column))
+                                    .arg(reference->columnWidth(column))));
+        }
+    };
+    same_sizes("shown");
+
+    const int sales = 4;
+    const int narrow = table->columnWidth(sales);
+    const QString longer = QStringLiteral("Gesamtverkauf brutto mit Versand");
+    table->horizontalHeaderItem(sales)->setText(longer);
+    reference->horizontalHeaderItem(sales)->setText(longer);
+    QCoreApplication::processEvents();
+    QVERIFY(table->columnWidth(sales) > narrow);
+    same_sizes("longer text");
+
+    const int height = table->horizontalHeader()->height();
+    QFont larger = table->horizontalHeader()->font();
+    larger.setPixelSize(22);
+    table->horizontalHeader()->setFont(larger);
+    reference->horizontalHeader()->setFont(larger);
+    QCoreApplication::processEvents();
+    QVERIFY(table->horizontalHeader()->height() > height);
+    same_sizes("larger font");
+
+    window.setStyleSheet(build_stylesheet(QStringLiteral("dark")));
+    QCoreApplication::processEvents();
+    same_sizes("dark look");
 }
 
 QTEST_MAIN(HistoryPanelTest)

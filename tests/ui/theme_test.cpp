@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -30,6 +31,7 @@
 #include <iterator>
 #include <memory>
 
+#include "ui/common/app_style.h"
 #include "ui/common/theme.h"
 
 using namespace gewinnrechner;
@@ -287,6 +289,7 @@ private slots:
     void checked_toggle_looks_like_unchecked();
     void dark_palette_sets_its_twelve_roles();
     void apply_theme_sets_fusion_and_replaces_the_dark_palette();
+    void toolbar_overflow_arrow_is_fusions_own_when_it_shows();
     void tool_tips_are_readable_in_both_themes();
     void contrast_ratio_follows_the_guidelines();
     void every_sheet_text_reaches_the_minimum_contrast_data();
@@ -536,6 +539,12 @@ void ThemeTest::dark_palette_sets_its_twelve_roles() {
     }
 }
 
+// The application's style draws as Fusion: the name of the style behind it.
+QString drawing_style_name() {
+    const auto* style = qobject_cast<const AppStyle*>(QApplication::style());
+    return style != nullptr ? style->baseStyle()->name() : QString();
+}
+
 void ThemeTest::apply_theme_sets_fusion_and_replaces_the_dark_palette() {
     auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -544,14 +553,14 @@ void ThemeTest::apply_theme_sets_fusion_and_replaces_the_dark_palette() {
     QCOMPARE(standard.color(QPalette::Highlight), QColor("#2f6f90"));
 
     apply_theme(application, QStringLiteral("dark"));
-    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(drawing_style_name(), QStringLiteral("fusion"));
     QCOMPARE(QApplication::palette().color(QPalette::Active, QPalette::Window), QColor(40, 44, 52));
     QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Highlight), QColor(93, 156, 236));
 
     for (const QString& key : {QStringLiteral("light"), QStringLiteral("system"), QString(), QStringLiteral("sepia")}) {
         apply_theme(application, QStringLiteral("dark"));
         apply_theme(application, key);
-        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QCOMPARE(drawing_style_name(), QStringLiteral("fusion"));
         const QPalette palette = QApplication::palette();
         for (int group = 0; group < QPalette::NColorGroups; ++group) {
             for (int role = 0; role < QPalette::NColorRoles; ++role) {
@@ -771,6 +780,50 @@ void ThemeTest::focused_button_shows_a_ring_of_its_own_size() {
     for (const char* surrounding : {"QMainWindow", "QGroupBox", "QTabWidget::pane", "QToolBar"}) {
         const QColor background = sheet_color(sheet, surrounding, QStringLiteral("background"));
         QVERIFY2(contrast_ratio(ring, background) >= 3.0, qPrintable(ring.name() + " on " + background.name()));
+    }
+}
+
+// The overflow arrow of a toolbar too wide for its window shows once the
+// window is narrowed, with the very images Fusion gives that arrow, at the
+// screen's ratio and above it, in every mode.
+void ThemeTest::toolbar_overflow_arrow_is_fusions_own_when_it_shows() {
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    apply_theme(application, QStringLiteral("light"));
+    QMainWindow window;
+    window.setStyleSheet(build_stylesheet(QStringLiteral("light")));
+    auto* toolbar = new QToolBar(QStringLiteral("Ansicht"), &window);
+    for (int index = 0; index < 12; ++index) {
+        toolbar->addWidget(new QLabel(QStringLiteral("Eintrag %1").arg(index), toolbar));
+    }
+    window.addToolBar(toolbar);
+    window.setCentralWidget(new QWidget(&window));
+    window.resize(1400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* arrow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(arrow != nullptr);
+    QVERIFY(!arrow->isVisible());
+
+    window.resize(300, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(arrow->isVisible());
+    QVERIFY(!arrow->grab().toImage().isNull());
+
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QIcon expected = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, toolbar);
+    const QIcon shown = arrow->icon();
+    QCOMPARE(shown.availableSizes(), expected.availableSizes());
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        for (const int side : {8, 16, 24, 32}) {
+            const QSize size(side, side);
+            QCOMPARE(shown.actualSize(size, mode), expected.actualSize(size, mode));
+            for (const qreal ratio : {1.0, 1.5, 2.0}) {
+                const QPixmap got = shown.pixmap(size, ratio, mode);
+                const QPixmap want = expected.pixmap(size, ratio, mode);
+                QCOMPARE(got.devicePixelRatio(), want.devicePixelRatio());
+                QCOMPARE(got.toImage(), want.toImage());
+            }
+        }
     }
 }
 

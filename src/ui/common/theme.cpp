@@ -1,13 +1,15 @@
 #include "ui/common/theme.h"
 
+#include "ui/common/app_style.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gewinnrechner {
 
@@ -52,12 +54,28 @@ public:
     }
 
 private:
-    static void _keep_readable(QLineEdit* edit) {
+    // A look has a few pairs of text and field colours, met by every line
+    // edit at its polish and at each palette change: each pair is worked out
+    // once.
+    struct KnownShade {
+        QColor text;
+        QColor base;
+        QColor placeholder;
+    };
+
+    const QColor& _placeholder_for(const QColor& text, const QColor& base) {
+        for (const KnownShade& known : _known) {
+            if (known.text == text && known.base == base) return known.placeholder;
+        }
+        return _known.emplace_back(KnownShade{text, base, readable_placeholder_color(text, base)}).placeholder;
+    }
+
+    void _keep_readable(QLineEdit* edit) {
         QPalette palette = edit->palette();
         bool changed = false;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor wanted = readable_placeholder_color(palette.color(group, QPalette::Text),
-                                                             palette.color(group, QPalette::Base));
+            const QColor wanted =
+                _placeholder_for(palette.color(group, QPalette::Text), palette.color(group, QPalette::Base));
             if (palette.color(group, QPalette::PlaceholderText) != wanted) {
                 palette.setColor(group, QPalette::PlaceholderText, wanted);
                 changed = true;
@@ -65,6 +83,8 @@ private:
         }
         if (changed) edit->setPalette(palette);
     }
+
+    std::vector<KnownShade> _known;
 };
 
 double _relative_luminance(const QColor& color) {
@@ -250,7 +270,7 @@ void apply_theme(QApplication& application, const QString& theme) {
         application.installEventFilter(filter);
     }
     // A fresh Fusion style on every call; the application takes ownership.
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    QStyle* style = new AppStyle;
     application.setStyle(style);
     if (_is_dark(theme)) {
         application.setPalette(_build_dark_palette());

@@ -16,6 +16,7 @@
 #include "domain/cost_parts.h"
 #include "domain/formatting.h"
 #include "ui/common/display_text.h"
+#include "ui/history/history_header.h"
 
 namespace gewinnrechner {
 
@@ -91,7 +92,12 @@ protected:
     }
 
 private:
-    void _fit_columns() { QMetaObject::invokeMethod(horizontalHeader(), "resizeSections"); }
+    // Without rows the columns are as wide as their headers, whatever the
+    // table's height or scroll position.
+    void _fit_columns() {
+        if (rowCount() == 0) return;
+        QMetaObject::invokeMethod(horizontalHeader(), "resizeSections");
+    }
 };
 
 }  // namespace
@@ -99,7 +105,7 @@ private:
 HistoryPanel::HistoryPanel(QWidget* parent)
     : QGroupBox(QStringLiteral("Gespeicherte Berechnungen"), parent),
       info_label(new QLabel(this)),
-      table(new HistoryTable(0, COLUMN_COUNT, this)),
+      table(new HistoryTable(this)),
       load_button(new QPushButton(QStringLiteral("In Kanal laden"), this)),
       refresh_button(new QPushButton(QStringLiteral("Aktualisieren"), this)),
       export_button(new QPushButton(QStringLiteral("CSV exportieren"), this)) {
@@ -111,6 +117,10 @@ HistoryPanel::HistoryPanel(QWidget* parent)
     info_label->setWordWrap(true);
     info_label->setObjectName(QStringLiteral("sectionHint"));
 
+    // Its own header, which keeps the sizes of its sections' contents, in
+    // place before there are columns to size.
+    table->setHorizontalHeader(new HistoryHeader(table));
+    table->setColumnCount(COLUMN_COUNT);
     table->setHorizontalHeaderLabels({
         QStringLiteral("Zeitpunkt"),
         QStringLiteral("Produkt"),

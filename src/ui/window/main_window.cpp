@@ -137,7 +137,10 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     resize(1160, 720);
     setMinimumSize(WINDOW_MINIMUM_SIZE);
     // The sheet is in place before any widget is made, so that each widget
-    // is polished once, when it is first shown, and never again for it.
+    // is polished once, when it is first shown, and never again for it. The
+    // window itself is polished first: a sheet set on a window not yet
+    // polished is read for it once now and once more when it is shown.
+    ensurePolished();
     _apply_window_style();
     // The notice of unreadable stored data is there before anything is read.
     stored_data_notice = new StoredDataNotice();
