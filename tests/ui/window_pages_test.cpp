@@ -131,6 +131,43 @@ private slots:
         }
     }
 
+    // Ctrl+Tab walks through the pages as the keyboard finds them, also
+    // where each is built on the way: the focus goes into the page that was
+    // built, so the next Ctrl+Tab (and typing) reaches the window.
+    void ctrl_tab_walks_through_pages_built_on_the_way() {
+        auto window = open_window();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        for (int index = 1; index <= MainWindow::ARTICLE_PAGE; ++index) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused != nullptr, qPrintable(QStringLiteral("no focus before page %1").arg(index)));
+            QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(window->tab_widget->currentIndex(), index);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY2(now != nullptr && window->tab_widget->currentWidget()->isAncestorOf(now),
+                     qPrintable(QStringLiteral("the focus is not inside page %1").arg(index)));
+        }
+        // And back through the pages built by then.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->tab_widget->currentIndex(), page_of(Channel::AMAZON));
+        QVERIFY(window->channel_tabs.at(Channel::AMAZON)->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Right after the start, and on a channel's page built when first
+    // opened, the price field has the focus and what the seller types
+    // replaces its 0,00.
+    void a_price_typed_at_once_replaces_the_empty_amount() {
+        auto window = open_window();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("24,99"));
+        QCOMPARE(window->channel_tabs.at(Channel::SHOP)->sales_gross_input->value(), 24.99);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("19,90"));
+        QCOMPARE(window->channel_tabs.at(Channel::EBAY)->sales_gross_input->value(), 19.90);
+    }
+
     // Stored inputs in forms the program would not write itself: the tab
     // built on first opening, the comparison built before it and the
     // channel's state all hold what a tab given the same input at start holds.

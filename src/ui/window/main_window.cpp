@@ -37,6 +37,7 @@
 #include "ui/window/export_files.h"
 #include "ui/history/history_panel.h"
 #include "ui/window/close_guard.h"
+#include "ui/window/page_keys.h"
 #include "ui/window/pending_setting_writer.h"
 #include "ui/window/stored_data_notice.h"
 #include "ui/window/tax_settings_bar.h"
@@ -167,9 +168,10 @@ MainWindow::MainWindow(const AppRepository& repository_, QWidget* parent)
     // The seller can type at once, and Ctrl+Tab reaches the other pages: the
     // page in view holds the focus from the start.
     if (auto* first = qobject_cast<CalculationTab*>(tab_widget->currentWidget())) {
-        first->sales_gross_input->setFocus();
+        focus_into_page(*tab_widget, *first, first->sales_gross_input);
     }
     connect(tab_widget, &QTabWidget::currentChanged, this, [this](int index) { _build_page(index); });
+    walk_pages_by_keyboard(*this, *tab_widget);
     _persist_last_inputs_enabled = true;
     verdict_watcher = new VerdictWatcher(repository.database, this);
     connect(verdict_watcher, &VerdictWatcher::writes_refused, this, &MainWindow::_handle_writes_refused);
@@ -255,6 +257,10 @@ QWidget* MainWindow::_page_parent() const {
 void MainWindow::_replace_page(int index, QWidget* page) {
     QWidget* empty = tab_widget->widget(index);
     const int current = tab_widget->currentIndex();
+    // Opening a page moves the focus onto it, so far onto the empty stand-in
+    // that goes now: the focus goes into the page that takes its place.
+    QWidget* const focused = QApplication::focusWidget();
+    const bool focus_on_stand_in = focused == nullptr || focused == empty || empty->isAncestorOf(focused);
     {
         // The page changes, not the tab in view: nothing is reported.
         const QSignalBlocker blocker(tab_widget);
@@ -269,6 +275,11 @@ void MainWindow::_replace_page(int index, QWidget* page) {
         channel_page->anchor_tab_order(tab_widget->tabBar());
     } else {
         chain_after(tab_widget->tabBar(), page);
+    }
+    if (focus_on_stand_in && index == current && isVisible()) {
+        // A channel's page as at the start: the seller types the price.
+        auto* channel_page = qobject_cast<CalculationTab*>(page);
+        focus_into_page(*tab_widget, *page, channel_page != nullptr ? channel_page->sales_gross_input : nullptr);
     }
 }
 
