@@ -88,37 +88,6 @@ QString target_goal_setting_name(const std::string& key) {
     return QStringLiteral("Gemeinsames Ziel für den Zielpreis");
 }
 
-// A control inside another that hands its focus on (the line edit of a
-// spin box) moves with that one.
-bool inside_focus_proxy(const QWidget* widget, const QWidget* page) {
-    for (const QWidget* outer = widget->parentWidget(); outer != nullptr && outer != page;
-         outer = outer->parentWidget()) {
-        if (outer->focusProxy() != nullptr) return true;
-    }
-    return false;
-}
-
-// Puts the controls of `page`, in the order the Tab key takes them there,
-// right after `anchor` in the window's focus chain; what followed the
-// anchor follows the page's last control. A page made after the rest of the
-// window would otherwise come last in the chain, and Tab would go from its
-// last control back to the toolbar.
-void chain_after(QWidget* anchor, QWidget* page) {
-    std::vector<QWidget*> controls;
-    QWidget* window = page->window();
-    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
-        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
-            !inside_focus_proxy(widget, page)) {
-            controls.push_back(widget);
-        }
-    }
-    QWidget* previous = anchor;
-    for (QWidget* control : controls) {
-        QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
-}
-
 // Settings keys of a channel tab's folded profit chart and preset box:
 // "true" or "false".
 std::string profit_chart_collapsed_key(Channel channel) {
@@ -274,7 +243,7 @@ void MainWindow::_replace_page(int index, QWidget* page) {
     if (auto* channel_page = qobject_cast<CalculationTab*>(page)) {
         channel_page->anchor_tab_order(tab_widget->tabBar());
     } else {
-        chain_after(tab_widget->tabBar(), page);
+        chain_page_after(tab_widget->tabBar(), page);
     }
     if (focus_on_stand_in && index == current && isVisible()) {
         // A channel's page as at the start: the seller types the price.

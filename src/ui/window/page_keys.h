@@ -10,6 +10,11 @@ class QWidget;
 
 namespace gewinnrechner {
 
+// Puts the controls of `page`, in the order the Tab key takes them there,
+// right after `anchor` in the window's focus chain, as where the page had
+// been made with the window.
+void chain_page_after(QWidget* anchor, QWidget* page);
+
 // Adds the keys to `window`. A focused choice box or table would otherwise
 // keep Ctrl+Tab for itself.
 void walk_pages_by_keyboard(QWidget& window, QTabWidget& tabs);
