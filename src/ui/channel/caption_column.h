@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "ui/common/text_width_cache.h"
+
 class QFormLayout;
 class QLabel;
 class QWidget;
@@ -47,6 +49,9 @@ private:
 
     std::vector<QFormLayout*> _forms;
     QStringList _texts;
+    // The column is worked out again on every resize of a form's box; each
+    // text is measured once per font.
+    TextWidthCache _text_widths;
     int _width = CAPTION_MINIMUM_WIDTH;
 };
 

@@ -36,6 +36,7 @@
 #include "ui/channel/returns_box.h"
 #include "ui/common/selectable_label.h"
 #include "ui/common/wheel_guard.h"
+#include "ui/common/wrapped_label.h"
 #include "ui/channel/form_column.h"
 #include "ui/channel/preset_box.h"
 #include "ui/channel/tab_columns.h"
@@ -161,13 +162,13 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
         pass_wheel_to_parent(combo);
     }
 
-    channel_hint = new QLabel(channel_hint_text(_channel), this);
+    channel_hint = new WrappedLabel(channel_hint_text(_channel), this);
     channel_hint->setObjectName(QStringLiteral("sectionHint"));
     channel_hint->setWordWrap(true);
-    amazon_mode_hint = new QLabel(this);
+    amazon_mode_hint = new WrappedLabel(this);
     amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
     amazon_mode_hint->setWordWrap(true);
-    validation_label = new QLabel(this);
+    validation_label = new WrappedLabel(this);
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
     target_price_box = new TargetPriceBox(_calculator, this);
