@@ -61,7 +61,8 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
       _calculator(calculator),
       _is_shop(channel == Channel::SHOP),
       _is_ebay(channel == Channel::EBAY),
-      _is_amazon(channel == Channel::AMAZON) {
+      _is_amazon(channel == Channel::AMAZON),
+      _unplaced(std::make_unique<QWidget>()) {
     qRegisterMetaType<Channel>();
     qRegisterMetaType<Decimal>();
     qRegisterMetaType<CalculationInput>();
@@ -93,29 +94,30 @@ CalculationTab::~CalculationTab() = default;
 Channel CalculationTab::channel() const { return _channel; }
 
 void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
-    sales_gross_input = make_money_spin_box(this);
-    purchase_input = make_money_spin_box(this);
-    shipping_charge_input = make_money_spin_box(this);
-    shipping_input = make_money_spin_box(this);
-    vat_input = make_percent_spin_box(this, VAT_MAXIMUM);
+    QWidget* holder = _unplaced.get();
+    sales_gross_input = make_money_spin_box(holder);
+    purchase_input = make_money_spin_box(holder);
+    shipping_charge_input = make_money_spin_box(holder);
+    shipping_input = make_money_spin_box(holder);
+    vat_input = make_percent_spin_box(holder, VAT_MAXIMUM);
     set_spin_value(vat_input, default_vat_rate);
     platform_percent_input =
-        make_percent_spin_box(this, PERCENT_MAXIMUM, _is_ebay ? 12.00 : _is_amazon ? 15.00 : 0.00);
-    platform_fixed_input = make_money_spin_box(this, _is_ebay ? 0.45 : 0.00);
-    paypal_percent_input = make_percent_spin_box(this, PERCENT_MAXIMUM, _is_shop ? 2.99 : 0.00);
-    paypal_fixed_input = make_money_spin_box(this, _is_shop ? 0.39 : 0.00);
+        make_percent_spin_box(holder, PERCENT_MAXIMUM, _is_ebay ? 12.00 : _is_amazon ? 15.00 : 0.00);
+    platform_fixed_input = make_money_spin_box(holder, _is_ebay ? 0.45 : 0.00);
+    paypal_percent_input = make_percent_spin_box(holder, PERCENT_MAXIMUM, _is_shop ? 2.99 : 0.00);
+    paypal_fixed_input = make_money_spin_box(holder, _is_shop ? 0.39 : 0.00);
     if (_is_shop) {
         paypal_percent_input->setToolTip(
             QStringLiteral("Standard für normale Inlandszahlung im Shop: 2,99 % vom Zahlbetrag."));
         paypal_fixed_input->setToolTip(
             QStringLiteral("Standard für normale Inlandszahlung im Shop: 0,39 € je Transaktion."));
     }
-    ad_percent_input = make_percent_spin_box(this, PERCENT_MAXIMUM);
-    ad_fixed_input = make_money_spin_box(this);
-    amazon_fba_fulfillment_input = make_money_spin_box(this);
-    amazon_fba_storage_input = make_money_spin_box(this);
-    amazon_fba_additional_input = make_money_spin_box(this);
-    amazon_preparation_input = make_money_spin_box(this);
+    ad_percent_input = make_percent_spin_box(holder, PERCENT_MAXIMUM);
+    ad_fixed_input = make_money_spin_box(holder);
+    amazon_fba_fulfillment_input = make_money_spin_box(holder);
+    amazon_fba_storage_input = make_money_spin_box(holder);
+    amazon_fba_additional_input = make_money_spin_box(holder);
+    amazon_preparation_input = make_money_spin_box(holder);
 
     _numeric_widgets = {
         sales_gross_input,          purchase_input,           shipping_charge_input,
@@ -125,34 +127,34 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
         amazon_fba_storage_input,   amazon_fba_additional_input, amazon_preparation_input,
     };
 
-    product_name_input = new QLineEdit(this);
+    product_name_input = new QLineEdit(holder);
     product_name_input->setPlaceholderText(QStringLiteral("Optionaler Produktname"));
-    note_input = new QLineEdit(this);
+    note_input = new QLineEdit(holder);
     note_input->setPlaceholderText(QStringLiteral("Optionale Notiz"));
 
-    ebay_profit_mode_combo = make_choice(this, EBAY_PROFIT_MODE_LABELS);
-    amazon_fulfillment_mode_combo = make_choice(this, AMAZON_FULFILLMENT_MODE_LABELS);
-    amazon_fee_basis_mode_combo = make_choice(this, AMAZON_FEE_BASIS_MODE_LABELS);
-    amazon_profit_mode_combo = make_choice(this, AMAZON_PROFIT_MODE_LABELS);
+    ebay_profit_mode_combo = make_choice(holder, EBAY_PROFIT_MODE_LABELS);
+    amazon_fulfillment_mode_combo = make_choice(holder, AMAZON_FULFILLMENT_MODE_LABELS);
+    amazon_fee_basis_mode_combo = make_choice(holder, AMAZON_FEE_BASIS_MODE_LABELS);
+    amazon_profit_mode_combo = make_choice(holder, AMAZON_PROFIT_MODE_LABELS);
     for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) add_profit_mode_tips(combo);
     add_fee_basis_tips(amazon_fee_basis_mode_combo);
 
     ebay_advanced_input_button =
-        make_button(this, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
+        make_button(holder, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
     ebay_advanced_input_button->setCheckable(true);
     ebay_details_button =
-        make_button(this, QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
+        make_button(holder, QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
     ebay_details_button->setCheckable(true);
 
-    preset_combo = new QComboBox(this);
-    preset_name_input = new QLineEdit(this);
+    preset_combo = new QComboBox(holder);
+    preset_name_input = new QLineEdit(holder);
     preset_name_input->setPlaceholderText(QStringLiteral("Neuer oder bestehender Presetname"));
-    load_preset_button = make_button(this, QStringLiteral("Preset laden"), "secondary");
-    save_preset_button = make_button(this, QStringLiteral("Preset speichern"), "secondary");
-    delete_preset_button = make_button(this, QStringLiteral("Preset löschen"), "danger");
+    load_preset_button = make_button(holder, QStringLiteral("Preset laden"), "secondary");
+    save_preset_button = make_button(holder, QStringLiteral("Preset speichern"), "secondary");
+    delete_preset_button = make_button(holder, QStringLiteral("Preset löschen"), "danger");
     default_vat_button =
-        make_button(this, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
-    save_button = make_button(this, QStringLiteral("Berechnung speichern"), nullptr);
+        make_button(holder, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
+    save_button = make_button(holder, QStringLiteral("Berechnung speichern"), nullptr);
     save_button->setEnabled(false);
 
     // The wheel scrolls the column; it never changes an amount (the spin
@@ -162,35 +164,36 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
         pass_wheel_to_parent(combo);
     }
 
-    channel_hint = new WrappedLabel(channel_hint_text(_channel), this);
+    channel_hint = new WrappedLabel(channel_hint_text(_channel), holder);
     channel_hint->setObjectName(QStringLiteral("sectionHint"));
     channel_hint->setWordWrap(true);
-    amazon_mode_hint = new WrappedLabel(this);
+    amazon_mode_hint = new WrappedLabel(holder);
     amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
     amazon_mode_hint->setWordWrap(true);
-    validation_label = new WrappedLabel(this);
+    validation_label = new WrappedLabel(holder);
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
-    target_price_box = new TargetPriceBox(_calculator, this);
-    returns_box = new ReturnsBox(this);
-    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, this);
+    target_price_box = new TargetPriceBox(_calculator, holder);
+    returns_box = new ReturnsBox(holder);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, holder);
 }
 
 void CalculationTab::_create_result_labels() {
+    QWidget* holder = _unplaced.get();
     for (const char* key : RESULT_KEYS) {
-        auto* label = new QLabel(QStringLiteral("-"), this);
+        auto* label = new QLabel(QStringLiteral("-"), holder);
         select_by_mouse_when_pointed_at(label);
         // Amounts line up on their last digit.
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         result_labels.emplace(key, label);
     }
     for (const char* key : SUMMARY_KEYS) {
-        auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), this);
+        auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), holder);
         select_by_mouse_when_pointed_at(label);
         label->setObjectName(QStringLiteral("summaryValue"));
         summary_labels.emplace(key, label);
     }
-    expected_profit_summary = new QLabel(this);
+    expected_profit_summary = new QLabel(holder);
     expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
     select_by_mouse_when_pointed_at(expected_profit_summary);
 }
@@ -226,12 +229,11 @@ void CalculationTab::_build_ui() {
 
     _set_tab_order();
 
-    // Whatever this channel did not place is still a direct child of the tab:
-    // it keeps its value but is never shown.
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != form_scroll_area && child != result_scroll_area && child != action_bar) {
-            child->hide();
-        }
+    // Whatever this channel did not place is still in the holder: it keeps
+    // its value but is never shown, and showing the tab neither polishes
+    // nor lays it out.
+    for (QWidget* child : _unplaced->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
     }
 }
 

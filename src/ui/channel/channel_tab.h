@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -243,6 +244,8 @@ private:
     const bool _is_amazon;
     std::array<QDoubleSpinBox*, 15> _numeric_widgets{};
     QPointer<QWidget> _tab_order_anchor;
+    // The holder of the widgets this channel does not place.
+    std::unique_ptr<QWidget> _unplaced;
     std::optional<CalculationInput> _current_input;
     std::optional<CalculationResult> _current_result;
     // The window's tax settings, and those of a loaded calculation that
