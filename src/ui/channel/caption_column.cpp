@@ -61,8 +61,8 @@ void centre_on_input_field(QLabel* caption, const QWidget* field) {
 
 }  // namespace
 
-QLabel* make_row_caption(const QString& text, const QWidget* field) {
-    auto* caption = new CaptionLabel(text);
+QLabel* make_row_caption(const QString& text, const QWidget* field, QWidget* parent) {
+    auto* caption = new CaptionLabel(text, parent);
     caption->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
     caption->setWordWrap(true);
     centre_on_input_field(caption, field);

@@ -25,7 +25,7 @@ inline constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
 
 // The caption of a form row: at least 180 px wide, word-wrapped, asking for
 // one line up to a sensible width.
-QLabel* make_row_caption(const QString& text, const QWidget* field);
+QLabel* make_row_caption(const QString& text, const QWidget* field, QWidget* parent = nullptr);
 
 class CaptionColumn final : public QObject {
 public:

@@ -72,8 +72,8 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     qRegisterMetaType<SavedCalculation>();
 
     _create_widgets(default_vat_rate);
-    _create_result_labels();
     _build_ui();
+    _create_unplaced_result_labels();
     _connect_signals();
     _recalculate();
     load_undo = new LoadUndo(
@@ -142,9 +142,6 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     ebay_advanced_input_button =
         make_button(holder, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
     ebay_advanced_input_button->setCheckable(true);
-    ebay_details_button =
-        make_button(holder, QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
-    ebay_details_button->setCheckable(true);
 
     preset_combo = new QComboBox(holder);
     preset_name_input = new QLineEdit(holder);
@@ -173,34 +170,27 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
     validation_label = new WrappedLabel(holder);
     validation_label->setObjectName(QStringLiteral("messageLabel"));
     validation_label->setWordWrap(true);
-    target_price_box = new TargetPriceBox(_calculator, holder);
     returns_box = new ReturnsBox(holder);
-    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, holder);
 }
 
-void CalculationTab::_create_result_labels() {
-    QWidget* holder = _unplaced.get();
+QLabel* CalculationTab::_make_result_label(const char* key, QWidget* parent) {
+    auto* label = new QLabel(QStringLiteral("-"), parent);
+    select_by_mouse_when_pointed_at(label);
+    // Amounts line up on their last digit.
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    result_labels.emplace(key, label);
+    return label;
+}
+
+void CalculationTab::_create_unplaced_result_labels() {
     for (const char* key : RESULT_KEYS) {
-        auto* label = new QLabel(QStringLiteral("-"), holder);
-        select_by_mouse_when_pointed_at(label);
-        // Amounts line up on their last digit.
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        result_labels.emplace(key, label);
+        if (!result_labels.contains(key)) _make_result_label(key, _unplaced.get());
     }
-    for (const char* key : SUMMARY_KEYS) {
-        auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), holder);
-        select_by_mouse_when_pointed_at(label);
-        label->setObjectName(QStringLiteral("summaryValue"));
-        summary_labels.emplace(key, label);
-    }
-    expected_profit_summary = new QLabel(holder);
-    expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
-    select_by_mouse_when_pointed_at(expected_profit_summary);
 }
 
 void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,
                               const QString& caption, QWidget* field) {
-    QLabel* label = make_row_caption(caption, field);
+    QLabel* label = make_row_caption(caption, field, layout->parentWidget());
     layout->addRow(label, field);
     store[key] = {label, field};
 }
@@ -363,28 +353,35 @@ void CalculationTab::_build_form_column(QWidget* column) {
     panel->add_trailing(channel_hint);
 }
 
+// Each widget of the column is made in the box that shows it: a widget
+// moved into the window's styled widgets takes its style anew, which costs
+// as much as its first polish and is thrown away by it.
 void CalculationTab::_build_result_column(QWidget* column) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(_build_result_group());
+    layout->addWidget(_build_result_group(column));
+    ebay_details_button = make_button(_is_ebay ? column : _unplaced.get(),
+                                      QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
+    ebay_details_button->setCheckable(true);
     if (_is_ebay) {
         layout->addWidget(ebay_details_button);
-        layout->addWidget(_build_ebay_details_group());
+        layout->addWidget(_build_ebay_details_group(column));
     }
     layout->addStretch();
 }
 
-QGroupBox* CalculationTab::_build_result_group() {
-    result_group = new QGroupBox(QStringLiteral("Ergebnis"));
+QGroupBox* CalculationTab::_build_result_group(QWidget* column) {
+    result_group = new QGroupBox(QStringLiteral("Ergebnis"), column);
     result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(result_group);
     layout->setContentsMargins(14, 12, 14, 8);
     layout->setSpacing(8);
-    layout->addWidget(_build_summary_panel());
+    layout->addWidget(_build_summary_panel(result_group));
+    target_price_box = new TargetPriceBox(_calculator, result_group);
     layout->addWidget(target_price_box);
 
-    auto* details = new QWidget;
+    auto* details = new QWidget(result_group);
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
     // Close rows: the shop's nineteen results with returns fit a full-HD
@@ -395,25 +392,31 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const RowEntry& row : result_row_entries(_channel)) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
-                 result_labels.at(row.key));
+                 _make_result_label(row.key, details));
     }
     for (const RowEntry& row : CLOSING_RESULT_ROWS) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
-                 result_labels.at(row.key));
+                 _make_result_label(row.key, details));
     }
     // Marked before anything polishes them: their first look is their own.
     mark_cost_rows(result_rows, current_calculation_input());
     layout->addWidget(details);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, result_group);
     layout->addWidget(profit_chart);
     return result_group;
 }
 
-QWidget* CalculationTab::_build_summary_panel() {
-    auto* panel = new SummaryCardPanel;
+QWidget* CalculationTab::_build_summary_panel(QWidget* parent) {
+    auto* panel = new SummaryCardPanel(parent);
     for (const char* key : SUMMARY_KEYS) {
-        auto* caption = new QLabel(summary_caption(_channel, key));
+        QFrame* card = make_summary_card(panel);
+        auto* caption = new QLabel(summary_caption(_channel, key), card);
         summary_captions.emplace(key, caption);
-        QFrame* card = make_summary_card(caption, summary_labels.at(key));
+        auto* value = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), card);
+        select_by_mouse_when_pointed_at(value);
+        value->setObjectName(QStringLiteral("summaryValue"));
+        summary_labels.emplace(key, value);
+        lay_out_summary_card(card, caption, value);
         if (std::string_view(key) == "profit_eur") {
             // The expected profit beside the plain one, on the caption's line,
             // so that the card keeps its height and width.
@@ -423,6 +426,9 @@ QWidget* CalculationTab::_build_summary_panel() {
             line->setSpacing(8);
             line->addWidget(caption);
             line->addStretch(1);
+            expected_profit_summary = new QLabel(card);
+            expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
+            select_by_mouse_when_pointed_at(expected_profit_summary);
             line->addWidget(expected_profit_summary);
             card_layout->insertLayout(0, line);
         }
@@ -431,8 +437,8 @@ QWidget* CalculationTab::_build_summary_panel() {
     return panel;
 }
 
-QGroupBox* CalculationTab::_build_ebay_details_group() {
-    ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"));
+QGroupBox* CalculationTab::_build_ebay_details_group(QWidget* column) {
+    ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"), column);
     auto* form = new QFormLayout(ebay_details_group);
     form->setSpacing(4);
     // Same frame and column spacing as the "Ergebnis" box above.
@@ -440,7 +446,10 @@ QGroupBox* CalculationTab::_build_ebay_details_group() {
     form->setHorizontalSpacing(18);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const RowEntry& row : EBAY_DETAIL_ROWS) {
-        form->addRow(QString::fromUtf8(row.caption), result_labels.at(row.key));
+        QLabel* value = _make_result_label(row.key, ebay_details_group);
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), ebay_details_group);
+        caption->setBuddy(value);
+        form->addRow(caption, value);
     }
     ebay_details_group->hide();
     return ebay_details_group;

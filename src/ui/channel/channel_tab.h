@@ -187,14 +187,17 @@ signals:
 
 private:
     void _create_widgets(const Decimal& default_vat_rate);
-    void _create_result_labels();
+    // A result label made in `parent`, kept under `key`.
+    QLabel* _make_result_label(const char* key, QWidget* parent);
+    // The result labels this channel shows nowhere.
+    void _create_unplaced_result_labels();
     void _build_ui();
     // Fill the column of each side, already in its scroll area.
     void _build_form_column(QWidget* column);
     void _build_result_column(QWidget* column);
-    QGroupBox* _build_result_group();
-    QWidget* _build_summary_panel();
-    QGroupBox* _build_ebay_details_group();
+    QGroupBox* _build_result_group(QWidget* column);
+    QWidget* _build_summary_panel(QWidget* parent);
+    QGroupBox* _build_ebay_details_group(QWidget* column);
     void _set_tab_order();
     void _connect_signals();
     void _add_row(QFormLayout* layout, RowStore& store, const std::string& key,

@@ -43,16 +43,19 @@ QSize SampleWidthLabel::_widen(QSize size) const {
     return size;
 }
 
-QFrame* make_summary_card(QLabel* caption, QLabel* value) {
-    auto* card = new QFrame;
+QFrame* make_summary_card(QWidget* parent) {
+    auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("summaryCard"));
+    return card;
+}
+
+void lay_out_summary_card(QFrame* card, QLabel* caption, QLabel* value) {
     caption->setObjectName(QStringLiteral("summaryCaption"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(4);
     layout->addWidget(caption);
     layout->addWidget(value);
-    return card;
 }
 
 namespace {

@@ -40,8 +40,10 @@ private:
 // The gap between the summary cards, in both directions.
 inline constexpr int SUMMARY_CARD_SPACING = 10;
 
-// A summary card: the caption above the value, in a framed box.
-QFrame* make_summary_card(QLabel* caption, QLabel* value);
+// A summary card: the caption above the value, in a framed box. The card is
+// made first, so that its caption and value can be made in it.
+QFrame* make_summary_card(QWidget* parent);
+void lay_out_summary_card(QFrame* card, QLabel* caption, QLabel* value);
 
 // The summary cards of the result column, in rows of three where the panel is
 // wide enough for three cards side by side, else of two. A last row with
