@@ -71,8 +71,7 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     qRegisterMetaType<Preset>();
     qRegisterMetaType<SavedCalculation>();
 
-    _create_widgets(default_vat_rate);
-    _build_ui();
+    _build_ui(default_vat_rate);
     _create_unplaced_result_labels();
     _connect_signals();
     _recalculate();
@@ -93,31 +92,34 @@ CalculationTab::~CalculationTab() = default;
 
 Channel CalculationTab::channel() const { return _channel; }
 
-void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
-    QWidget* holder = _unplaced.get();
-    sales_gross_input = make_money_spin_box(holder);
-    purchase_input = make_money_spin_box(holder);
-    shipping_charge_input = make_money_spin_box(holder);
-    shipping_input = make_money_spin_box(holder);
-    vat_input = make_percent_spin_box(holder, VAT_MAXIMUM);
+// The fields of the form, each made in the box that shows it (or in the
+// holder where this channel shows it nowhere).
+void CalculationTab::_create_fields(const Decimal& default_vat_rate,
+                                    const std::function<QWidget*(std::string_view)>& home) {
+    sales_gross_input = make_money_spin_box(home("sales_gross"));
+    purchase_input = make_money_spin_box(home("purchase_net"));
+    shipping_charge_input = make_money_spin_box(home("shipping_charge_gross"));
+    shipping_input = make_money_spin_box(home("shipping_cost"));
+    vat_input = make_percent_spin_box(home("vat_rate_percent"), VAT_MAXIMUM);
     set_spin_value(vat_input, default_vat_rate);
-    platform_percent_input =
-        make_percent_spin_box(holder, PERCENT_MAXIMUM, _is_ebay ? 12.00 : _is_amazon ? 15.00 : 0.00);
-    platform_fixed_input = make_money_spin_box(holder, _is_ebay ? 0.45 : 0.00);
-    paypal_percent_input = make_percent_spin_box(holder, PERCENT_MAXIMUM, _is_shop ? 2.99 : 0.00);
-    paypal_fixed_input = make_money_spin_box(holder, _is_shop ? 0.39 : 0.00);
+    platform_percent_input = make_percent_spin_box(home("platform_percent_fee"), PERCENT_MAXIMUM,
+                                                   _is_ebay ? 12.00 : _is_amazon ? 15.00 : 0.00);
+    platform_fixed_input = make_money_spin_box(home("platform_fixed_fee"), _is_ebay ? 0.45 : 0.00);
+    paypal_percent_input =
+        make_percent_spin_box(home("paypal_percent_fee"), PERCENT_MAXIMUM, _is_shop ? 2.99 : 0.00);
+    paypal_fixed_input = make_money_spin_box(home("paypal_fixed_fee"), _is_shop ? 0.39 : 0.00);
     if (_is_shop) {
         paypal_percent_input->setToolTip(
             QStringLiteral("Standard für normale Inlandszahlung im Shop: 2,99 % vom Zahlbetrag."));
         paypal_fixed_input->setToolTip(
             QStringLiteral("Standard für normale Inlandszahlung im Shop: 0,39 € je Transaktion."));
     }
-    ad_percent_input = make_percent_spin_box(holder, PERCENT_MAXIMUM);
-    ad_fixed_input = make_money_spin_box(holder);
-    amazon_fba_fulfillment_input = make_money_spin_box(holder);
-    amazon_fba_storage_input = make_money_spin_box(holder);
-    amazon_fba_additional_input = make_money_spin_box(holder);
-    amazon_preparation_input = make_money_spin_box(holder);
+    ad_percent_input = make_percent_spin_box(home("ad_percent_fee"), PERCENT_MAXIMUM);
+    ad_fixed_input = make_money_spin_box(home("ad_fixed_cost"));
+    amazon_fba_fulfillment_input = make_money_spin_box(home("amazon_fba_fulfillment_fee_net"));
+    amazon_fba_storage_input = make_money_spin_box(home("amazon_fba_storage_cost_net"));
+    amazon_fba_additional_input = make_money_spin_box(home("amazon_fba_additional_cost_net"));
+    amazon_preparation_input = make_money_spin_box(home("amazon_preparation_cost_net"));
 
     _numeric_widgets = {
         sales_gross_input,          purchase_input,           shipping_charge_input,
@@ -127,50 +129,36 @@ void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
         amazon_fba_storage_input,   amazon_fba_additional_input, amazon_preparation_input,
     };
 
-    product_name_input = new QLineEdit(holder);
+    product_name_input = new QLineEdit(home("product_name"));
     product_name_input->setPlaceholderText(QStringLiteral("Optionaler Produktname"));
-    note_input = new QLineEdit(holder);
+    note_input = new QLineEdit(home("note"));
     note_input->setPlaceholderText(QStringLiteral("Optionale Notiz"));
 
-    ebay_profit_mode_combo = make_choice(holder, EBAY_PROFIT_MODE_LABELS);
-    amazon_fulfillment_mode_combo = make_choice(holder, AMAZON_FULFILLMENT_MODE_LABELS);
-    amazon_fee_basis_mode_combo = make_choice(holder, AMAZON_FEE_BASIS_MODE_LABELS);
-    amazon_profit_mode_combo = make_choice(holder, AMAZON_PROFIT_MODE_LABELS);
+    ebay_profit_mode_combo = make_choice(home("ebay_profit_mode"), EBAY_PROFIT_MODE_LABELS);
+    amazon_fulfillment_mode_combo =
+        make_choice(home("amazon_fulfillment_mode"), AMAZON_FULFILLMENT_MODE_LABELS);
+    amazon_fee_basis_mode_combo = make_choice(home("amazon_fee_basis_mode"), AMAZON_FEE_BASIS_MODE_LABELS);
+    amazon_profit_mode_combo = make_choice(home("amazon_profit_mode"), AMAZON_PROFIT_MODE_LABELS);
     for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) add_profit_mode_tips(combo);
     add_fee_basis_tips(amazon_fee_basis_mode_combo);
-
-    ebay_advanced_input_button =
-        make_button(holder, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
-    ebay_advanced_input_button->setCheckable(true);
-
-    preset_combo = new QComboBox(holder);
-    preset_name_input = new QLineEdit(holder);
-    preset_name_input->setPlaceholderText(QStringLiteral("Neuer oder bestehender Presetname"));
-    load_preset_button = make_button(holder, QStringLiteral("Preset laden"), "secondary");
-    save_preset_button = make_button(holder, QStringLiteral("Preset speichern"), "secondary");
-    delete_preset_button = make_button(holder, QStringLiteral("Preset löschen"), "danger");
-    default_vat_button =
-        make_button(holder, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
-    save_button = make_button(holder, QStringLiteral("Berechnung speichern"), nullptr);
-    save_button->setEnabled(false);
-
     // The wheel scrolls the column; it never changes an amount (the spin
     // boxes pass it on themselves) or a choice.
     for (QWidget* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
-                           amazon_fee_basis_mode_combo, amazon_profit_mode_combo, preset_combo}) {
+                           amazon_fee_basis_mode_combo, amazon_profit_mode_combo}) {
         pass_wheel_to_parent(combo);
     }
+}
 
-    channel_hint = new WrappedLabel(channel_hint_text(_channel), holder);
-    channel_hint->setObjectName(QStringLiteral("sectionHint"));
-    channel_hint->setWordWrap(true);
-    amazon_mode_hint = new WrappedLabel(holder);
-    amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
-    amazon_mode_hint->setWordWrap(true);
-    validation_label = new WrappedLabel(holder);
-    validation_label->setObjectName(QStringLiteral("messageLabel"));
-    validation_label->setWordWrap(true);
-    returns_box = new ReturnsBox(holder);
+PresetControls CalculationTab::_create_preset_controls(QWidget* box) {
+    preset_combo = new QComboBox(box);
+    pass_wheel_to_parent(preset_combo);
+    preset_name_input = new QLineEdit(box);
+    preset_name_input->setPlaceholderText(QStringLiteral("Neuer oder bestehender Presetname"));
+    load_preset_button = make_button(box, QStringLiteral("Preset laden"), "secondary");
+    save_preset_button = make_button(box, QStringLiteral("Preset speichern"), "secondary");
+    delete_preset_button = make_button(box, QStringLiteral("Preset löschen"), "danger");
+    return {preset_combo, preset_name_input, load_preset_button, save_preset_button,
+            delete_preset_button};
 }
 
 QLabel* CalculationTab::_make_result_label(const char* key, QWidget* parent) {
@@ -202,19 +190,30 @@ void CalculationTab::_set_row_visibility(RowStore& store, const std::string& key
     row->second.second->setVisible(visible);
 }
 
-void CalculationTab::_build_ui() {
+// Each widget of the tab is made in the box that shows it: a widget moved
+// into the window's styled widgets takes its style anew, which costs as much
+// as its first polish and is thrown away by it.
+void CalculationTab::_build_ui(const Decimal& default_vat_rate) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
 
     form_scroll_area = make_column_scroll_area(
-        this, [this](QWidget* column) { _build_form_column(column); });
+        this, [this, &default_vat_rate](QWidget* column) { _build_form_column(column, default_vat_rate); });
     result_scroll_area = make_column_scroll_area(
         this, [this](QWidget* column) { _build_result_column(column); });
     layout->addLayout(new TabColumnsLayout(form_scroll_area, result_scroll_area, 16), 1);
     // Outside the scrolled columns: the save button and every message of the
     // tab stay in view at any scroll position and window height.
-    action_bar = build_action_bar(default_vat_button, validation_label, save_button);
+    action_bar = new QWidget(this);
+    default_vat_button =
+        make_button(action_bar, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
+    validation_label = new WrappedLabel(action_bar);
+    validation_label->setObjectName(QStringLiteral("messageLabel"));
+    validation_label->setWordWrap(true);
+    save_button = make_button(action_bar, QStringLiteral("Berechnung speichern"), nullptr);
+    save_button->setEnabled(false);
+    lay_out_action_bar(action_bar, default_vat_button, validation_label, save_button);
     layout->addWidget(action_bar);
 
     _set_tab_order();
@@ -267,28 +266,53 @@ void CalculationTab::anchor_tab_order(QWidget* before) {
     _set_tab_order();
 }
 
-void CalculationTab::_build_form_column(QWidget* column) {
+void CalculationTab::_build_form_column(QWidget* column, const Decimal& default_vat_rate) {
+    QWidget* holder = _unplaced.get();
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    form_panel = new FormColumnPanel;
+    form_panel = new FormColumnPanel(column);
     layout->addWidget(form_panel);
     FormColumnPanel* panel = form_panel;
     // Beside the inputs, the presets stand to their right: Tab follows.
     panel->on_arranged = [this] { _set_tab_order(); };
 
-    if (!_is_shop) {
-        preset_group = new PresetBox({preset_combo, preset_name_input, load_preset_button,
-                                      save_preset_button, delete_preset_button});
+    if (_is_shop) {
+        _create_preset_controls(holder);
+    } else {
+        preset_group = new PresetBox([this](QWidget* box) { return _create_preset_controls(box); }, panel);
         panel->add_heading(preset_group);
     }
 
-    input_group = new QGroupBox(QStringLiteral("Eingaben"));
+    input_group = new QGroupBox(QStringLiteral("Eingaben"), panel);
     input_form = new QFormLayout(input_group);
     input_form->setContentsMargins(14, 16, 14, 12);
     input_form->setVerticalSpacing(6);
     input_form->setHorizontalSpacing(18);
     input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFormLayout* advanced_form = nullptr;
+    if (_is_ebay) {
+        ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"), panel);
+        advanced_form = new QFormLayout(ebay_advanced_group);
+        advanced_form->setSpacing(6);
+        // Same frame and caption column as "Eingaben" above, so the fields line up.
+        advanced_form->setContentsMargins(14, 16, 14, 12);
+        advanced_form->setHorizontalSpacing(18);
+        advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    }
+    _create_fields(default_vat_rate, [&](std::string_view key) -> QWidget* {
+        const auto is_key = [key](const RowEntry& row) { return key == row.key; };
+        const std::vector<RowEntry>& rows = input_row_entries(_channel);
+        if (std::any_of(rows.begin(), rows.end(), is_key) ||
+            std::any_of(CLOSING_INPUT_ROWS.begin(), CLOSING_INPUT_ROWS.end(), is_key)) {
+            return input_group;
+        }
+        if (_is_ebay && std::any_of(EBAY_ADVANCED_ROWS.begin(), EBAY_ADVANCED_ROWS.end(), is_key)) {
+            return ebay_advanced_group;
+        }
+        return holder;
+    });
     // The widget that edits each input field, whichever channel places it.
     const std::map<std::string_view, QWidget*> field_of{
         {"sales_gross", sales_gross_input},
@@ -322,6 +346,7 @@ void CalculationTab::_build_form_column(QWidget* column) {
                  field_of.at(row.key));
     }
     panel->add_leading(input_group);
+    returns_box = new ReturnsBox(panel);
     panel->add_trailing(returns_box);
     // Whichever rows show, the fields of every box start at one place.
     auto* captions = new CaptionColumn(this);
@@ -329,19 +354,16 @@ void CalculationTab::_build_form_column(QWidget* column) {
     captions->add_form(returns_box->form);
     for (const auto& [key, row] : input_rows) captions->add_texts({small_business_caption(row.first->text())});
 
+    ebay_advanced_input_button =
+        make_button(_is_ebay ? static_cast<QWidget*>(panel) : holder,
+                    QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
+    ebay_advanced_input_button->setCheckable(true);
     if (_is_ebay) {
         panel->add_trailing(ebay_advanced_input_button);
-        ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
-        auto* advanced_form = new QFormLayout(ebay_advanced_group);
-        advanced_form->setSpacing(6);
-        // Same frame and caption column as "Eingaben" above, so the fields line up.
-        advanced_form->setContentsMargins(14, 16, 14, 12);
-        advanced_form->setHorizontalSpacing(18);
-        advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         for (const RowEntry& row : EBAY_ADVANCED_ROWS) {
             QWidget* field = field_of.at(row.key);
-            advanced_form->addRow(make_row_caption(QString::fromUtf8(row.caption), field), field);
+            advanced_form->addRow(
+                make_row_caption(QString::fromUtf8(row.caption), field, ebay_advanced_group), field);
         }
         captions->add_form(advanced_form);
         ebay_advanced_group->hide();
@@ -349,7 +371,13 @@ void CalculationTab::_build_form_column(QWidget* column) {
     }
 
     // The explanations follow the form, so the fields start at the top.
+    amazon_mode_hint = new WrappedLabel(_is_amazon ? static_cast<QWidget*>(panel) : holder);
+    amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
+    amazon_mode_hint->setWordWrap(true);
     if (_is_amazon) panel->add_trailing(amazon_mode_hint);
+    channel_hint = new WrappedLabel(channel_hint_text(_channel), panel);
+    channel_hint->setObjectName(QStringLiteral("sectionHint"));
+    channel_hint->setWordWrap(true);
     panel->add_trailing(channel_hint);
 }
 

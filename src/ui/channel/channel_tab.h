@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -186,14 +187,16 @@ signals:
     void target_goal_changed(gewinnrechner::Channel channel, const gewinnrechner::TargetGoal& goal);
 
 private:
-    void _create_widgets(const Decimal& default_vat_rate);
+    void _create_fields(const Decimal& default_vat_rate,
+                        const std::function<QWidget*(std::string_view)>& home);
+    PresetControls _create_preset_controls(QWidget* box);
     // A result label made in `parent`, kept under `key`.
     QLabel* _make_result_label(const char* key, QWidget* parent);
     // The result labels this channel shows nowhere.
     void _create_unplaced_result_labels();
-    void _build_ui();
+    void _build_ui(const Decimal& default_vat_rate);
     // Fill the column of each side, already in its scroll area.
-    void _build_form_column(QWidget* column);
+    void _build_form_column(QWidget* column, const Decimal& default_vat_rate);
     void _build_result_column(QWidget* column);
     QGroupBox* _build_result_group(QWidget* column);
     QWidget* _build_summary_panel(QWidget* parent);

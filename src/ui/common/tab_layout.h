@@ -15,11 +15,12 @@ class QPushButton;
 
 namespace gewinnrechner {
 
-// A bar of the tab's own width: the secondary button on the left, the message
-// line in the middle (it takes the spare width and wraps when it must), the
-// main button on the right.
-QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
-                          QPushButton* main_button);
+// Lays out a bar of the tab's own width: the secondary button on the left,
+// the message line in the middle (it takes the spare width and wraps when it
+// must), the main button on the right. The bar is made first, and the three
+// in it.
+void lay_out_action_bar(QWidget* bar, QPushButton* secondary_button, QLabel* message_line,
+                        QPushButton* main_button);
 
 // A label at least as wide as a sample text in its own font and margins: a
 // value never gets cut off, and what stands beside it keeps its place while
