@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace gewinnrechner {
 
@@ -56,14 +58,26 @@ private:
         QPalette palette = edit->palette();
         bool changed = false;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor wanted = readable_placeholder_color(palette.color(group, QPalette::Text),
-                                                             palette.color(group, QPalette::Base));
+            const QColor wanted = _readable_for(palette.color(group, QPalette::Text),
+                                                palette.color(group, QPalette::Base));
             if (palette.color(group, QPalette::PlaceholderText) != wanted) {
                 palette.setColor(group, QPalette::PlaceholderText, wanted);
                 changed = true;
             }
         }
         if (changed) edit->setPalette(palette);
+    }
+
+    // The fields of a window share a few pairs of text and field colours;
+    // each pair is worked out once.
+    static QColor _readable_for(const QColor& text, const QColor& base) {
+        static std::map<std::pair<QRgb, QRgb>, QColor> known;
+        const std::pair<QRgb, QRgb> key{text.rgba(), base.rgba()};
+        const auto found = known.find(key);
+        if (found != known.end()) return found->second;
+        const QColor wanted = readable_placeholder_color(text, base);
+        known.emplace(key, wanted);
+        return wanted;
     }
 };
 
