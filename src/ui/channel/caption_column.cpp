@@ -25,10 +25,10 @@ public:
     }
 
     // The width `line` takes on one line, its advance measured by `widths`
-    // in this caption's font.
+    // (in this caption's font).
     int one_line_width(const QString& line, TextWidthCache& widths) const {
         const QMargins margins = contentsMargins();
-        return widths.width(font(), line) + 2 * margin() + margins.left() + margins.right() + 1;
+        return widths.width(line) + 2 * margin() + margins.left() + margins.right() + 1;
     }
 
     int one_line_width(const QString& line) const {
@@ -105,6 +105,7 @@ void CaptionColumn::_update() {
     const std::vector<QLabel*> captions = _captions();
     if (captions.empty()) return;
     const auto* measure = static_cast<const CaptionLabel*>(captions.front());
+    _text_widths.use_font(measure->font());
     int width = 0;
     for (const QString& text : _texts) width = std::max(width, measure->one_line_width(text, _text_widths));
     for (const QLabel* caption : captions) {

@@ -4,15 +4,16 @@
 
 namespace gewinnrechner {
 
-int TextWidthCache::width(const QFont& font, const QString& text) {
-    if (!_has_font || font != _font) {
-        _widths.clear();
-        _font = font;
-        _has_font = true;
-    }
+void TextWidthCache::use_font(const QFont& font) {
+    if (font == _font) return;
+    _widths.clear();
+    _font = font;
+}
+
+int TextWidthCache::width(const QString& text) {
     const auto found = _widths.constFind(text);
     if (found != _widths.constEnd()) return *found;
-    const int measured = QFontMetrics(font).horizontalAdvance(text);
+    const int measured = QFontMetrics(_font).horizontalAdvance(text);
     _widths.insert(text, measured);
     return measured;
 }

@@ -14,12 +14,14 @@ namespace gewinnrechner {
 
 class TextWidthCache {
 public:
-    // The advance of `text` in `font`, as QFontMetrics::horizontalAdvance gives it.
-    int width(const QFont& font, const QString& text);
+    // The font of the widths asked for next; the widths known so far are
+    // dropped when it differs from the last one.
+    void use_font(const QFont& font);
+    // The advance of `text` in that font, as QFontMetrics::horizontalAdvance gives it.
+    int width(const QString& text);
 
 private:
     QFont _font;
-    bool _has_font = false;
     QHash<QString, int> _widths;
 };
 
