@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "ui/common/wrapped_label.h"
+
 namespace gewinnrechner {
 
 namespace {
@@ -13,13 +15,20 @@ namespace {
 // A row caption: word-wrapped, but asking for one line up to a sensible width,
 // so a short caption does not wrap while its column has room to spare. In a
 // column it asks for the column's width.
-class CaptionLabel final : public QLabel {
+class CaptionLabel final : public WrappedLabel {
 public:
-    using QLabel::QLabel;
+    using WrappedLabel::WrappedLabel;
 
     void set_column(const CaptionColumn* column) {
         _column = column;
         updateGeometry();
+    }
+
+    // The width `line` takes on one line, its advance measured by `widths`
+    // (in this caption's font).
+    int one_line_width(const QString& line, TextWidthCache& widths) const {
+        const QMargins margins = contentsMargins();
+        return widths.width(line) + 2 * margin() + margins.left() + margins.right() + 1;
     }
 
     int one_line_width(const QString& line) const {
@@ -52,8 +61,8 @@ void centre_on_input_field(QLabel* caption, const QWidget* field) {
 
 }  // namespace
 
-QLabel* make_row_caption(const QString& text, const QWidget* field) {
-    auto* caption = new CaptionLabel(text);
+QLabel* make_row_caption(const QString& text, const QWidget* field, QWidget* parent) {
+    auto* caption = new CaptionLabel(text, parent);
     caption->setMinimumWidth(CAPTION_MINIMUM_WIDTH);
     caption->setWordWrap(true);
     centre_on_input_field(caption, field);
@@ -96,9 +105,12 @@ void CaptionColumn::_update() {
     const std::vector<QLabel*> captions = _captions();
     if (captions.empty()) return;
     const auto* measure = static_cast<const CaptionLabel*>(captions.front());
+    _text_widths.use_font(measure->font());
     int width = 0;
-    for (const QString& text : _texts) width = std::max(width, measure->one_line_width(text));
-    for (const QLabel* caption : captions) width = std::max(width, measure->one_line_width(caption->text()));
+    for (const QString& text : _texts) width = std::max(width, measure->one_line_width(text, _text_widths));
+    for (const QLabel* caption : captions) {
+        width = std::max(width, measure->one_line_width(caption->text(), _text_widths));
+    }
     width = std::min(width, CAPTION_PREFERRED_MAXIMUM_WIDTH);
     // What each laid-out form leaves beside its widest field.
     for (const QFormLayout* form : _forms) {

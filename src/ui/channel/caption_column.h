@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "ui/common/text_width_cache.h"
+
 class QFormLayout;
 class QLabel;
 class QWidget;
@@ -23,7 +25,7 @@ inline constexpr int CAPTION_PREFERRED_MAXIMUM_WIDTH = 330;
 
 // The caption of a form row: at least 180 px wide, word-wrapped, asking for
 // one line up to a sensible width.
-QLabel* make_row_caption(const QString& text, const QWidget* field);
+QLabel* make_row_caption(const QString& text, const QWidget* field, QWidget* parent = nullptr);
 
 class CaptionColumn final : public QObject {
 public:
@@ -47,6 +49,9 @@ private:
 
     std::vector<QFormLayout*> _forms;
     QStringList _texts;
+    // The column is worked out again on every resize of a form's box; each
+    // text is measured once per font.
+    TextWidthCache _text_widths;
     int _width = CAPTION_MINIMUM_WIDTH;
 };
 

@@ -36,6 +36,7 @@
 #include "ui/channel/returns_box.h"
 #include "ui/common/selectable_label.h"
 #include "ui/common/wheel_guard.h"
+#include "ui/common/wrapped_label.h"
 #include "ui/channel/form_column.h"
 #include "ui/channel/preset_box.h"
 #include "ui/channel/tab_columns.h"
@@ -60,7 +61,8 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
       _calculator(calculator),
       _is_shop(channel == Channel::SHOP),
       _is_ebay(channel == Channel::EBAY),
-      _is_amazon(channel == Channel::AMAZON) {
+      _is_amazon(channel == Channel::AMAZON),
+      _unplaced(std::make_unique<QWidget>()) {
     qRegisterMetaType<Channel>();
     qRegisterMetaType<Decimal>();
     qRegisterMetaType<CalculationInput>();
@@ -69,9 +71,8 @@ CalculationTab::CalculationTab(Channel channel, const ProfitCalculator& calculat
     qRegisterMetaType<Preset>();
     qRegisterMetaType<SavedCalculation>();
 
-    _create_widgets(default_vat_rate);
-    _create_result_labels();
-    _build_ui();
+    _build_ui(default_vat_rate);
+    _create_unplaced_result_labels();
     _connect_signals();
     _recalculate();
     load_undo = new LoadUndo(
@@ -91,112 +92,24 @@ CalculationTab::~CalculationTab() = default;
 
 Channel CalculationTab::channel() const { return _channel; }
 
-void CalculationTab::_create_widgets(const Decimal& default_vat_rate) {
-    sales_gross_input = make_money_spin_box(this);
-    purchase_input = make_money_spin_box(this);
-    shipping_charge_input = make_money_spin_box(this);
-    shipping_input = make_money_spin_box(this);
-    vat_input = make_percent_spin_box(this, VAT_MAXIMUM);
-    set_spin_value(vat_input, default_vat_rate);
-    platform_percent_input =
-        make_percent_spin_box(this, PERCENT_MAXIMUM, _is_ebay ? 12.00 : _is_amazon ? 15.00 : 0.00);
-    platform_fixed_input = make_money_spin_box(this, _is_ebay ? 0.45 : 0.00);
-    paypal_percent_input = make_percent_spin_box(this, PERCENT_MAXIMUM, _is_shop ? 2.99 : 0.00);
-    paypal_fixed_input = make_money_spin_box(this, _is_shop ? 0.39 : 0.00);
-    if (_is_shop) {
-        paypal_percent_input->setToolTip(
-            QStringLiteral("Standard für normale Inlandszahlung im Shop: 2,99 % vom Zahlbetrag."));
-        paypal_fixed_input->setToolTip(
-            QStringLiteral("Standard für normale Inlandszahlung im Shop: 0,39 € je Transaktion."));
-    }
-    ad_percent_input = make_percent_spin_box(this, PERCENT_MAXIMUM);
-    ad_fixed_input = make_money_spin_box(this);
-    amazon_fba_fulfillment_input = make_money_spin_box(this);
-    amazon_fba_storage_input = make_money_spin_box(this);
-    amazon_fba_additional_input = make_money_spin_box(this);
-    amazon_preparation_input = make_money_spin_box(this);
-
-    _numeric_widgets = {
-        sales_gross_input,          purchase_input,           shipping_charge_input,
-        shipping_input,             vat_input,                paypal_percent_input,
-        paypal_fixed_input,         platform_percent_input,   platform_fixed_input,
-        ad_percent_input,           ad_fixed_input,           amazon_fba_fulfillment_input,
-        amazon_fba_storage_input,   amazon_fba_additional_input, amazon_preparation_input,
-    };
-
-    product_name_input = new QLineEdit(this);
-    product_name_input->setPlaceholderText(QStringLiteral("Optionaler Produktname"));
-    note_input = new QLineEdit(this);
-    note_input->setPlaceholderText(QStringLiteral("Optionale Notiz"));
-
-    ebay_profit_mode_combo = make_choice(this, EBAY_PROFIT_MODE_LABELS);
-    amazon_fulfillment_mode_combo = make_choice(this, AMAZON_FULFILLMENT_MODE_LABELS);
-    amazon_fee_basis_mode_combo = make_choice(this, AMAZON_FEE_BASIS_MODE_LABELS);
-    amazon_profit_mode_combo = make_choice(this, AMAZON_PROFIT_MODE_LABELS);
-    for (QComboBox* combo : {ebay_profit_mode_combo, amazon_profit_mode_combo}) add_profit_mode_tips(combo);
-    add_fee_basis_tips(amazon_fee_basis_mode_combo);
-
-    ebay_advanced_input_button =
-        make_button(this, QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
-    ebay_advanced_input_button->setCheckable(true);
-    ebay_details_button =
-        make_button(this, QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
-    ebay_details_button->setCheckable(true);
-
-    preset_combo = new QComboBox(this);
-    preset_name_input = new QLineEdit(this);
-    preset_name_input->setPlaceholderText(QStringLiteral("Neuer oder bestehender Presetname"));
-    load_preset_button = make_button(this, QStringLiteral("Preset laden"), "secondary");
-    save_preset_button = make_button(this, QStringLiteral("Preset speichern"), "secondary");
-    delete_preset_button = make_button(this, QStringLiteral("Preset löschen"), "danger");
-    default_vat_button =
-        make_button(this, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
-    save_button = make_button(this, QStringLiteral("Berechnung speichern"), nullptr);
-    save_button->setEnabled(false);
-
-    // The wheel scrolls the column; it never changes an amount (the spin
-    // boxes pass it on themselves) or a choice.
-    for (QWidget* combo : {ebay_profit_mode_combo, amazon_fulfillment_mode_combo,
-                           amazon_fee_basis_mode_combo, amazon_profit_mode_combo, preset_combo}) {
-        pass_wheel_to_parent(combo);
-    }
-
-    channel_hint = new QLabel(channel_hint_text(_channel), this);
-    channel_hint->setObjectName(QStringLiteral("sectionHint"));
-    channel_hint->setWordWrap(true);
-    amazon_mode_hint = new QLabel(this);
-    amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
-    amazon_mode_hint->setWordWrap(true);
-    validation_label = new QLabel(this);
-    validation_label->setObjectName(QStringLiteral("messageLabel"));
-    validation_label->setWordWrap(true);
-    target_price_box = new TargetPriceBox(_calculator, this);
-    returns_box = new ReturnsBox(this);
-    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, this);
+QLabel* CalculationTab::_make_result_label(const char* key, QWidget* parent) {
+    auto* label = new QLabel(QStringLiteral("-"), parent);
+    select_by_mouse_when_pointed_at(label);
+    // Amounts line up on their last digit.
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    result_labels.emplace(key, label);
+    return label;
 }
 
-void CalculationTab::_create_result_labels() {
+void CalculationTab::_create_unplaced_result_labels() {
     for (const char* key : RESULT_KEYS) {
-        auto* label = new QLabel(QStringLiteral("-"), this);
-        select_by_mouse_when_pointed_at(label);
-        // Amounts line up on their last digit.
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        result_labels.emplace(key, label);
+        if (!result_labels.contains(key)) _make_result_label(key, _unplaced.get());
     }
-    for (const char* key : SUMMARY_KEYS) {
-        auto* label = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), this);
-        select_by_mouse_when_pointed_at(label);
-        label->setObjectName(QStringLiteral("summaryValue"));
-        summary_labels.emplace(key, label);
-    }
-    expected_profit_summary = new QLabel(this);
-    expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
-    select_by_mouse_when_pointed_at(expected_profit_summary);
 }
 
 void CalculationTab::_add_row(QFormLayout* layout, RowStore& store, const std::string& key,
                               const QString& caption, QWidget* field) {
-    QLabel* label = make_row_caption(caption, field);
+    QLabel* label = make_row_caption(caption, field, layout->parentWidget());
     layout->addRow(label, field);
     store[key] = {label, field};
 }
@@ -208,29 +121,39 @@ void CalculationTab::_set_row_visibility(RowStore& store, const std::string& key
     row->second.second->setVisible(visible);
 }
 
-void CalculationTab::_build_ui() {
+// Each widget of the tab is made in the box that shows it: a widget moved
+// into the window's styled widgets takes its style anew, which costs as much
+// as its first polish and is thrown away by it.
+void CalculationTab::_build_ui(const Decimal& default_vat_rate) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
 
     form_scroll_area = make_column_scroll_area(
-        this, [this](QWidget* column) { _build_form_column(column); });
+        this, [this, &default_vat_rate](QWidget* column) { _build_form_column(column, default_vat_rate); });
     result_scroll_area = make_column_scroll_area(
         this, [this](QWidget* column) { _build_result_column(column); });
     layout->addLayout(new TabColumnsLayout(form_scroll_area, result_scroll_area, 16), 1);
     // Outside the scrolled columns: the save button and every message of the
     // tab stay in view at any scroll position and window height.
-    action_bar = build_action_bar(default_vat_button, validation_label, save_button);
+    action_bar = new QWidget(this);
+    default_vat_button =
+        make_button(action_bar, QStringLiteral("Umsatzsteuer als Standard speichern"), "secondary");
+    validation_label = new WrappedLabel(action_bar);
+    validation_label->setObjectName(QStringLiteral("messageLabel"));
+    validation_label->setWordWrap(true);
+    save_button = make_button(action_bar, QStringLiteral("Berechnung speichern"), nullptr);
+    save_button->setEnabled(false);
+    lay_out_action_bar(action_bar, default_vat_button, validation_label, save_button);
     layout->addWidget(action_bar);
 
     _set_tab_order();
 
-    // Whatever this channel did not place is still a direct child of the tab:
-    // it keeps its value but is never shown.
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != form_scroll_area && child != result_scroll_area && child != action_bar) {
-            child->hide();
-        }
+    // Whatever this channel did not place is still in the holder: it keeps
+    // its value but is never shown, and showing the tab neither polishes
+    // nor lays it out.
+    for (QWidget* child : _unplaced->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
     }
 }
 
@@ -274,28 +197,53 @@ void CalculationTab::anchor_tab_order(QWidget* before) {
     _set_tab_order();
 }
 
-void CalculationTab::_build_form_column(QWidget* column) {
+void CalculationTab::_build_form_column(QWidget* column, const Decimal& default_vat_rate) {
+    QWidget* holder = _unplaced.get();
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    form_panel = new FormColumnPanel;
+    form_panel = new FormColumnPanel(column);
     layout->addWidget(form_panel);
     FormColumnPanel* panel = form_panel;
     // Beside the inputs, the presets stand to their right: Tab follows.
     panel->on_arranged = [this] { _set_tab_order(); };
 
-    if (!_is_shop) {
-        preset_group = new PresetBox({preset_combo, preset_name_input, load_preset_button,
-                                      save_preset_button, delete_preset_button});
+    if (_is_shop) {
+        _create_preset_controls(holder);
+    } else {
+        preset_group = new PresetBox([this](QWidget* box) { return _create_preset_controls(box); }, panel);
         panel->add_heading(preset_group);
     }
 
-    input_group = new QGroupBox(QStringLiteral("Eingaben"));
+    input_group = new QGroupBox(QStringLiteral("Eingaben"), panel);
     input_form = new QFormLayout(input_group);
     input_form->setContentsMargins(14, 16, 14, 12);
     input_form->setVerticalSpacing(6);
     input_form->setHorizontalSpacing(18);
     input_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     input_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFormLayout* advanced_form = nullptr;
+    if (_is_ebay) {
+        ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"), panel);
+        advanced_form = new QFormLayout(ebay_advanced_group);
+        advanced_form->setSpacing(6);
+        // Same frame and caption column as "Eingaben" above, so the fields line up.
+        advanced_form->setContentsMargins(14, 16, 14, 12);
+        advanced_form->setHorizontalSpacing(18);
+        advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    }
+    _create_fields(default_vat_rate, [&](std::string_view key) -> QWidget* {
+        const auto is_key = [key](const RowEntry& row) { return key == row.key; };
+        const std::vector<RowEntry>& rows = input_row_entries(_channel);
+        if (std::any_of(rows.begin(), rows.end(), is_key) ||
+            std::any_of(CLOSING_INPUT_ROWS.begin(), CLOSING_INPUT_ROWS.end(), is_key)) {
+            return input_group;
+        }
+        if (_is_ebay && std::any_of(EBAY_ADVANCED_ROWS.begin(), EBAY_ADVANCED_ROWS.end(), is_key)) {
+            return ebay_advanced_group;
+        }
+        return holder;
+    });
     // The widget that edits each input field, whichever channel places it.
     const std::map<std::string_view, QWidget*> field_of{
         {"sales_gross", sales_gross_input},
@@ -329,6 +277,7 @@ void CalculationTab::_build_form_column(QWidget* column) {
                  field_of.at(row.key));
     }
     panel->add_leading(input_group);
+    returns_box = new ReturnsBox(panel);
     panel->add_trailing(returns_box);
     // Whichever rows show, the fields of every box start at one place.
     auto* captions = new CaptionColumn(this);
@@ -336,19 +285,16 @@ void CalculationTab::_build_form_column(QWidget* column) {
     captions->add_form(returns_box->form);
     for (const auto& [key, row] : input_rows) captions->add_texts({small_business_caption(row.first->text())});
 
+    ebay_advanced_input_button =
+        make_button(_is_ebay ? static_cast<QWidget*>(panel) : holder,
+                    QStringLiteral("Erweiterte Angaben anzeigen"), "secondary");
+    ebay_advanced_input_button->setCheckable(true);
     if (_is_ebay) {
         panel->add_trailing(ebay_advanced_input_button);
-        ebay_advanced_group = new QGroupBox(QStringLiteral("Erweiterte eBay-Angaben"));
-        auto* advanced_form = new QFormLayout(ebay_advanced_group);
-        advanced_form->setSpacing(6);
-        // Same frame and caption column as "Eingaben" above, so the fields line up.
-        advanced_form->setContentsMargins(14, 16, 14, 12);
-        advanced_form->setHorizontalSpacing(18);
-        advanced_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        advanced_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         for (const RowEntry& row : EBAY_ADVANCED_ROWS) {
             QWidget* field = field_of.at(row.key);
-            advanced_form->addRow(make_row_caption(QString::fromUtf8(row.caption), field), field);
+            advanced_form->addRow(
+                make_row_caption(QString::fromUtf8(row.caption), field, ebay_advanced_group), field);
         }
         captions->add_form(advanced_form);
         ebay_advanced_group->hide();
@@ -356,32 +302,45 @@ void CalculationTab::_build_form_column(QWidget* column) {
     }
 
     // The explanations follow the form, so the fields start at the top.
+    amazon_mode_hint = new WrappedLabel(_is_amazon ? static_cast<QWidget*>(panel) : holder);
+    amazon_mode_hint->setObjectName(QStringLiteral("modeHint"));
+    amazon_mode_hint->setWordWrap(true);
     if (_is_amazon) panel->add_trailing(amazon_mode_hint);
+    channel_hint = new WrappedLabel(channel_hint_text(_channel), panel);
+    channel_hint->setObjectName(QStringLiteral("sectionHint"));
+    channel_hint->setWordWrap(true);
     panel->add_trailing(channel_hint);
 }
 
+// Each widget of the column is made in the box that shows it: a widget
+// moved into the window's styled widgets takes its style anew, which costs
+// as much as its first polish and is thrown away by it.
 void CalculationTab::_build_result_column(QWidget* column) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(_build_result_group());
+    layout->addWidget(_build_result_group(column));
+    ebay_details_button = make_button(_is_ebay ? column : _unplaced.get(),
+                                      QStringLiteral("Details zur eBay-Gebühr anzeigen"), "secondary");
+    ebay_details_button->setCheckable(true);
     if (_is_ebay) {
         layout->addWidget(ebay_details_button);
-        layout->addWidget(_build_ebay_details_group());
+        layout->addWidget(_build_ebay_details_group(column));
     }
     layout->addStretch();
 }
 
-QGroupBox* CalculationTab::_build_result_group() {
-    result_group = new QGroupBox(QStringLiteral("Ergebnis"));
+QGroupBox* CalculationTab::_build_result_group(QWidget* column) {
+    result_group = new QGroupBox(QStringLiteral("Ergebnis"), column);
     result_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(result_group);
     layout->setContentsMargins(14, 12, 14, 8);
     layout->setSpacing(8);
-    layout->addWidget(_build_summary_panel());
+    layout->addWidget(_build_summary_panel(result_group));
+    target_price_box = new TargetPriceBox(_calculator, result_group);
     layout->addWidget(target_price_box);
 
-    auto* details = new QWidget;
+    auto* details = new QWidget(result_group);
     result_form = new QFormLayout(details);
     result_form->setContentsMargins(0, 0, 0, 0);
     // Close rows: the shop's nineteen results with returns fit a full-HD
@@ -392,25 +351,31 @@ QGroupBox* CalculationTab::_build_result_group() {
     result_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const RowEntry& row : result_row_entries(_channel)) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
-                 result_labels.at(row.key));
+                 _make_result_label(row.key, details));
     }
     for (const RowEntry& row : CLOSING_RESULT_ROWS) {
         _add_row(result_form, result_rows, row.key, QString::fromUtf8(row.caption),
-                 result_labels.at(row.key));
+                 _make_result_label(row.key, details));
     }
     // Marked before anything polishes them: their first look is their own.
     mark_cost_rows(result_rows, current_calculation_input());
     layout->addWidget(details);
+    profit_chart = new ChannelProfitChart(_channel, _calculator, *target_price_box, result_group);
     layout->addWidget(profit_chart);
     return result_group;
 }
 
-QWidget* CalculationTab::_build_summary_panel() {
-    auto* panel = new SummaryCardPanel;
+QWidget* CalculationTab::_build_summary_panel(QWidget* parent) {
+    auto* panel = new SummaryCardPanel(parent);
     for (const char* key : SUMMARY_KEYS) {
-        auto* caption = new QLabel(summary_caption(_channel, key));
+        QFrame* card = make_summary_card(panel);
+        auto* caption = new QLabel(summary_caption(_channel, key), card);
         summary_captions.emplace(key, caption);
-        QFrame* card = make_summary_card(caption, summary_labels.at(key));
+        auto* value = new SampleWidthLabel(QStringLiteral("-"), widest_summary_text(), card);
+        select_by_mouse_when_pointed_at(value);
+        value->setObjectName(QStringLiteral("summaryValue"));
+        summary_labels.emplace(key, value);
+        lay_out_summary_card(card, caption, value);
         if (std::string_view(key) == "profit_eur") {
             // The expected profit beside the plain one, on the caption's line,
             // so that the card keeps its height and width.
@@ -420,6 +385,9 @@ QWidget* CalculationTab::_build_summary_panel() {
             line->setSpacing(8);
             line->addWidget(caption);
             line->addStretch(1);
+            expected_profit_summary = new QLabel(card);
+            expected_profit_summary->setObjectName(QStringLiteral("summaryCaption"));
+            select_by_mouse_when_pointed_at(expected_profit_summary);
             line->addWidget(expected_profit_summary);
             card_layout->insertLayout(0, line);
         }
@@ -428,8 +396,8 @@ QWidget* CalculationTab::_build_summary_panel() {
     return panel;
 }
 
-QGroupBox* CalculationTab::_build_ebay_details_group() {
-    ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"));
+QGroupBox* CalculationTab::_build_ebay_details_group(QWidget* column) {
+    ebay_details_group = new QGroupBox(QStringLiteral("Details zur eBay-Gebühr"), column);
     auto* form = new QFormLayout(ebay_details_group);
     form->setSpacing(4);
     // Same frame and column spacing as the "Ergebnis" box above.
@@ -437,7 +405,10 @@ QGroupBox* CalculationTab::_build_ebay_details_group() {
     form->setHorizontalSpacing(18);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (const RowEntry& row : EBAY_DETAIL_ROWS) {
-        form->addRow(QString::fromUtf8(row.caption), result_labels.at(row.key));
+        QLabel* value = _make_result_label(row.key, ebay_details_group);
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), ebay_details_group);
+        caption->setBuddy(value);
+        form->addRow(caption, value);
     }
     ebay_details_group->hide();
     return ebay_details_group;

@@ -10,8 +10,10 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -185,15 +187,20 @@ signals:
     void target_goal_changed(gewinnrechner::Channel channel, const gewinnrechner::TargetGoal& goal);
 
 private:
-    void _create_widgets(const Decimal& default_vat_rate);
-    void _create_result_labels();
-    void _build_ui();
+    void _create_fields(const Decimal& default_vat_rate,
+                        const std::function<QWidget*(std::string_view)>& home);
+    PresetControls _create_preset_controls(QWidget* box);
+    // A result label made in `parent`, kept under `key`.
+    QLabel* _make_result_label(const char* key, QWidget* parent);
+    // The result labels this channel shows nowhere.
+    void _create_unplaced_result_labels();
+    void _build_ui(const Decimal& default_vat_rate);
     // Fill the column of each side, already in its scroll area.
-    void _build_form_column(QWidget* column);
+    void _build_form_column(QWidget* column, const Decimal& default_vat_rate);
     void _build_result_column(QWidget* column);
-    QGroupBox* _build_result_group();
-    QWidget* _build_summary_panel();
-    QGroupBox* _build_ebay_details_group();
+    QGroupBox* _build_result_group(QWidget* column);
+    QWidget* _build_summary_panel(QWidget* parent);
+    QGroupBox* _build_ebay_details_group(QWidget* column);
     void _set_tab_order();
     void _connect_signals();
     void _add_row(QFormLayout* layout, RowStore& store, const std::string& key,
@@ -243,6 +250,8 @@ private:
     const bool _is_amazon;
     std::array<QDoubleSpinBox*, 15> _numeric_widgets{};
     QPointer<QWidget> _tab_order_anchor;
+    // The holder of the widgets this channel does not place.
+    std::unique_ptr<QWidget> _unplaced;
     std::optional<CalculationInput> _current_input;
     std::optional<CalculationResult> _current_result;
     // The window's tax settings, and those of a loaded calculation that

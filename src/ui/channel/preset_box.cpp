@@ -15,8 +15,9 @@ constexpr int STATUS_WIDTH = 180;
 
 }  // namespace
 
-PresetBox::PresetBox(const PresetControls& controls, QWidget* parent)
-    : QGroupBox(QStringLiteral("Presets"), parent), _controls(controls) {
+PresetBox::PresetBox(const std::function<PresetControls(QWidget* box)>& make_controls, QWidget* parent)
+    : QGroupBox(QStringLiteral("Presets"), parent), _controls(make_controls(this)) {
+    const PresetControls& controls = _controls;
     toggle_button = new QToolButton(this);
     toggle_button->setAutoRaise(true);
     toggle_button->setIconSize(QSize(8, 8));

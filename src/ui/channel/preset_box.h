@@ -9,6 +9,7 @@
 // to keep; the box stores nothing and knows nothing of what a preset holds.
 
 #include <QGroupBox>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -31,7 +32,8 @@ class PresetBox final : public QGroupBox {
 public:
     // Places the controls: the list with the buttons that load and delete
     // the chosen preset, the name with the button that saves under it.
-    explicit PresetBox(const PresetControls& controls, QWidget* parent = nullptr);
+    // The controls are made by `make_controls` in the box itself.
+    PresetBox(const std::function<PresetControls(QWidget* box)>& make_controls, QWidget* parent = nullptr);
 
     bool is_collapsed() const;
     // Folds or unfolds as the user left it, without collapsed_changed.

@@ -27,10 +27,10 @@ ReturnsBox::ReturnsBox(QWidget* parent) : QGroupBox(QStringLiteral("Retouren"), 
     form->setHorizontalSpacing(18);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(make_row_caption(QStringLiteral("Retourenquote in %"), rate_input), rate_input);
-    form->addRow(make_row_caption(QStringLiteral("Unverkäuflicher Anteil in %"), unsellable_input),
+    form->addRow(make_row_caption(QStringLiteral("Retourenquote in %"), rate_input, this), rate_input);
+    form->addRow(make_row_caption(QStringLiteral("Unverkäuflicher Anteil in %"), unsellable_input, this),
                  unsellable_input);
-    form->addRow(make_row_caption(QStringLiteral("Kosten je Retoure"), cost_input), cost_input);
+    form->addRow(make_row_caption(QStringLiteral("Kosten je Retoure"), cost_input, this), cost_input);
 
     for (QDoubleSpinBox* field : {rate_input, unsellable_input, cost_input}) {
         connect(field, &QDoubleSpinBox::valueChanged, this, [this] { emit values_changed(); });

@@ -12,9 +12,8 @@
 
 namespace gewinnrechner {
 
-QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
-                          QPushButton* main_button) {
-    auto* bar = new QWidget;
+void lay_out_action_bar(QWidget* bar, QPushButton* secondary_button, QLabel* message_line,
+                        QPushButton* main_button) {
     bar->setObjectName(QStringLiteral("actionBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -25,7 +24,6 @@ QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
     message_line->setMinimumWidth(160);
     layout->addWidget(message_line, 1, Qt::AlignVCenter);
     layout->addWidget(main_button, 0, Qt::AlignVCenter);
-    return bar;
 }
 
 SampleWidthLabel::SampleWidthLabel(const QString& text, QString sample, QWidget* parent)
@@ -43,16 +41,19 @@ QSize SampleWidthLabel::_widen(QSize size) const {
     return size;
 }
 
-QFrame* make_summary_card(QLabel* caption, QLabel* value) {
-    auto* card = new QFrame;
+QFrame* make_summary_card(QWidget* parent) {
+    auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("summaryCard"));
+    return card;
+}
+
+void lay_out_summary_card(QFrame* card, QLabel* caption, QLabel* value) {
     caption->setObjectName(QStringLiteral("summaryCaption"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(4);
     layout->addWidget(caption);
     layout->addWidget(value);
-    return card;
 }
 
 namespace {

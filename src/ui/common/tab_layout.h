@@ -15,11 +15,12 @@ class QPushButton;
 
 namespace gewinnrechner {
 
-// A bar of the tab's own width: the secondary button on the left, the message
-// line in the middle (it takes the spare width and wraps when it must), the
-// main button on the right.
-QWidget* build_action_bar(QPushButton* secondary_button, QLabel* message_line,
-                          QPushButton* main_button);
+// Lays out a bar of the tab's own width: the secondary button on the left,
+// the message line in the middle (it takes the spare width and wraps when it
+// must), the main button on the right. The bar is made first, and the three
+// in it.
+void lay_out_action_bar(QWidget* bar, QPushButton* secondary_button, QLabel* message_line,
+                        QPushButton* main_button);
 
 // A label at least as wide as a sample text in its own font and margins: a
 // value never gets cut off, and what stands beside it keeps its place while
@@ -40,8 +41,10 @@ private:
 // The gap between the summary cards, in both directions.
 inline constexpr int SUMMARY_CARD_SPACING = 10;
 
-// A summary card: the caption above the value, in a framed box.
-QFrame* make_summary_card(QLabel* caption, QLabel* value);
+// A summary card: the caption above the value, in a framed box. The card is
+// made first, so that its caption and value can be made in it.
+QFrame* make_summary_card(QWidget* parent);
+void lay_out_summary_card(QFrame* card, QLabel* caption, QLabel* value);
 
 // The summary cards of the result column, in rows of three where the panel is
 // wide enough for three cards side by side, else of two. A last row with
