@@ -226,9 +226,10 @@ QWidget* MainWindow::_page_parent() const {
 void MainWindow::_replace_page(int index, QWidget* page) {
     QWidget* empty = tab_widget->widget(index);
     const int current = tab_widget->currentIndex();
-    // Opening a page moves the focus onto it, so far onto the empty stand-in
-    // that goes now: the focus goes into the page that takes its place.
-    QWidget* const focused = QApplication::focusWidget();
+    // Opening a page moves the window's focus onto it, so far onto the empty
+    // stand-in that goes now: the focus goes into the page that takes its
+    // place. Focus elsewhere (the toolbar) stays where it is.
+    QWidget* const focused = focusWidget();
     const bool focus_on_stand_in = focused == nullptr || focused == empty || empty->isAncestorOf(focused);
     {
         // The page changes, not the tab in view: nothing is reported.
