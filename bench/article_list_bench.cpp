@@ -98,7 +98,7 @@ void BM_BareSqliteInsertOfTheSameRows(benchmark::State& state) {
         state.PauseTiming();
         std::unique_ptr<AppRepository> repository = fixture.fresh_store();
         state.ResumeTiming();
-        SQLite::Database connection = repository->database.connect();
+        SQLite::Database connection(repository->database.database_path.string(), SQLite::OPEN_READWRITE);
         SQLite::Transaction transaction(connection);
         SQLite::Statement insert(
             connection,

@@ -1,12 +1,12 @@
 #include "cli_actions.h"
 
-#include <SQLiteCpp/Exception.h>
-
 #include <exception>
 #include <string>
 
 #include "domain/article_list.h"
 #include "storage/article_store.h"
+#include "storage/failure_words.h"
+#include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 
 namespace gewinnrechner {
@@ -15,23 +15,10 @@ namespace {
 
 std::string quoted(const std::filesystem::path& path) { return "„" + path.string() + "“"; }
 
-// The German cause first, the facility's own message after it.
-void report_failure(std::ostream& err, const std::string& action, const std::filesystem::path& file,
-                    const std::exception& error) {
-    std::string cause;
-    if (dynamic_cast<const ArticleFileError*>(&error) != nullptr) {
-        err << action << ": " << error.what() << "\n";
-        return;
-    }
-    if (const auto* fs_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        cause = "Die Datei " + quoted(file) + " lässt sich nicht " +
-                (action == "Artikel importieren" ? "lesen" : "schreiben") + ": " + fs_error->code().message();
-    } else if (dynamic_cast<const SQLite::Exception*>(&error) != nullptr) {
-        cause = "Die Datenbank meldet einen Fehler, nichts wurde geändert: " + std::string(error.what());
-    } else {
-        cause = error.what();
-    }
-    err << action << ": " << cause << "\n";
+// The German cause first, the facility's own message after it: the same
+// words the window shows.
+void report_failure(std::ostream& err, const std::string& action, const std::exception& error) {
+    err << action << ": " << failure_line(error) << "\n";
 }
 
 }  // namespace
@@ -40,6 +27,9 @@ int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
                            const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
     try {
         const AppRepository repository(data_dir);
+        // The file's check decides before anything is read or written: a
+        // damaged file stays as it is, however long the check takes.
+        repository.database.integrity().require_sound(IntegrityVerdict::UNTIL_DECIDED);
         const ArticleStore store(repository);
         const ArticleImportPreview preview = store.preview_import(file);
         const ArticleImportOutcome outcome = store.commit_import(preview);
@@ -73,7 +63,7 @@ int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
         out.flush();
         return outcome.refused_rows > 0 ? EXIT_ROWS_REFUSED : EXIT_ACTION_DONE;
     } catch (const std::exception& error) {
-        report_failure(err, "Artikel importieren", file, error);
+        report_failure(err, "Artikel importieren", error);
         return EXIT_ACTION_FAILED;
     }
 }
@@ -92,7 +82,7 @@ int export_articles_action(const std::optional<std::filesystem::path>& data_dir,
         out.flush();
         return EXIT_ACTION_DONE;
     } catch (const std::exception& error) {
-        report_failure(err, "Artikel exportieren", file, error);
+        report_failure(err, "Artikel exportieren", error);
         return EXIT_ACTION_FAILED;
     }
 }

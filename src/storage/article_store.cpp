@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include <fstream>
 #include <iterator>
@@ -289,35 +288,29 @@ std::string ArticleStore::default_preset_name(Channel channel) { return seeded_p
 ArticleStore::ArticleStore(const AppRepository& repository) : repository_(repository) {}
 
 std::vector<Article> ArticleStore::list_articles() const {
-    SQLite::Database connection = repository_.database.connect();
+    SQLite::Database connection = repository_.database.connect_for_reading();
     return read_articles(connection);
 }
 
 Article ArticleStore::save_article(const Article& article) const {
-    SQLite::Database connection = repository_.database.connect();
-    SQLite::Transaction transaction(connection);
-    Article stored = save_on(connection, article);
-    transaction.commit();
-    return stored;
+    return repository_.database.write([&](SQLite::Database& connection) { return save_on(connection, article); });
 }
 
 std::vector<Article> ArticleStore::save_articles(const std::vector<Article>& articles) const {
-    SQLite::Database connection = repository_.database.connect();
-    SQLite::Transaction transaction(connection);
-    std::vector<Article> stored;
-    stored.reserve(articles.size());
-    for (const Article& article : articles) stored.push_back(save_on(connection, article));
-    transaction.commit();
-    return stored;
+    return repository_.database.write([&](SQLite::Database& connection) {
+        std::vector<Article> stored;
+        stored.reserve(articles.size());
+        for (const Article& article : articles) stored.push_back(save_on(connection, article));
+        return stored;
+    });
 }
 
 void ArticleStore::delete_article(std::int64_t article_id) const {
-    SQLite::Database connection = repository_.database.connect();
-    SQLite::Transaction transaction(connection);
-    SQLite::Statement statement(connection, "DELETE FROM articles WHERE id = ?");
-    statement.bind(1, article_id);
-    statement.exec();
-    transaction.commit();
+    repository_.database.write([&](SQLite::Database& connection) {
+        SQLite::Statement statement(connection, "DELETE FROM articles WHERE id = ?");
+        statement.bind(1, article_id);
+        statement.exec();
+    });
 }
 
 ArticleListSetup ArticleStore::load_list_settings() const {
@@ -346,7 +339,14 @@ ArticleListSetup ArticleStore::load_list_settings() const {
                                  " gibt es nicht mehr. Die Artikelliste rechnet jetzt mit „" + use->name + "“";
             notice += fallback ? "." : " (den Werten des mitgelieferten Presets).";
             setup.notices.push_back(std::move(notice));
-            if (fallback) repository_.set_setting(key, use->name);
+            if (fallback) {
+                // Remembering the choice spares the notice next time; a file
+                // that cannot be written (damaged, locked) keeps reading.
+                try {
+                    repository_.set_setting(key, use->name);
+                } catch (const std::exception&) {
+                }
+            }
         }
         setup.settings.presets[static_cast<std::size_t>(channel)] = std::move(use);
     }
@@ -382,30 +382,29 @@ ArticleImportPreview ArticleStore::preview_import(const std::filesystem::path& p
 
 ArticleImportOutcome ArticleStore::commit_import(const ArticleImportPreview& preview,
                                                  const std::function<void(int, int)>& progress) const {
-    SQLite::Database connection = repository_.database.connect();
-    SQLite::Transaction transaction(connection);
-    const std::vector<Article> stored = read_articles(connection);
-    std::vector<Article> changes;
-    const Classified classified = classify(preview.reading.rows, stored, &changes);
-    SQLite::Statement upsert(connection, upsert_sql());
-    const int total = classified.new_articles + classified.changed_articles;
-    int written = 0;
-    const auto write = [&](const Article& article) {
-        bind_article(upsert, article);
-        upsert.exec();
-        upsert.reset();
-        ++written;
-        if (progress && (written % 256 == 0 || written == total)) progress(written, total);
-    };
-    // A new article is the row's values as read: the fields the file lacks
-    // already hold the defaults.
-    for (std::size_t i = 0; i < preview.reading.rows.size(); ++i) {
-        if (classified.stored_of_row[i] == nullptr) write(preview.reading.rows[i].values);
-    }
-    for (const Article& article : changes) write(article);
-    transaction.commit();
-    return {classified.new_articles, classified.changed_articles, classified.unchanged_articles,
-            preview.reading.refused_rows};
+    return repository_.database.write([&](SQLite::Database& connection) {
+        const std::vector<Article> stored = read_articles(connection);
+        std::vector<Article> changes;
+        const Classified classified = classify(preview.reading.rows, stored, &changes);
+        SQLite::Statement upsert(connection, upsert_sql());
+        const int total = classified.new_articles + classified.changed_articles;
+        int written = 0;
+        const auto write = [&](const Article& article) {
+            bind_article(upsert, article);
+            upsert.exec();
+            upsert.reset();
+            ++written;
+            if (progress && (written % 256 == 0 || written == total)) progress(written, total);
+        };
+        // A new article is the row's values as read: the fields the file lacks
+        // already hold the defaults.
+        for (std::size_t i = 0; i < preview.reading.rows.size(); ++i) {
+            if (classified.stored_of_row[i] == nullptr) write(preview.reading.rows[i].values);
+        }
+        for (const Article& article : changes) write(article);
+        return ArticleImportOutcome{classified.new_articles, classified.changed_articles,
+                                    classified.unchanged_articles, preview.reading.refused_rows};
+    });
 }
 
 std::filesystem::path ArticleStore::export_articles(const std::filesystem::path& target_path,

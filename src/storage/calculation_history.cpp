@@ -238,7 +238,9 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
     Decimal shipping_charge_net = zero;
     Decimal shipping_surplus_net = zero;
     if (shop) {
-        const Decimal divisor = one + input.vat_rate_percent / hundred;
+        // A small business sells without VAT: its net amounts are the gross ones.
+        const Decimal divisor =
+            input.tax_status == TaxStatus::SMALL_BUSINESS ? one : one + input.vat_rate_percent / hundred;
         goods_net = (input.sales_gross / divisor).quantize(cent, Rounding::HALF_UP);
         shipping_charge_net = (input.shipping_charge_gross / divisor).quantize(cent, Rounding::HALF_UP);
         shipping_surplus_net = (shipping_charge_net - input.shipping_cost).quantize(cent, Rounding::HALF_UP);
@@ -332,7 +334,7 @@ std::filesystem::path AppRepository::export_calculations_to_csv(
     } else {
         // The rows go from the statement to the file one by one; a row that
         // cannot be read leaves no trace in the buffer.
-        SQLite::Database connection = database.connect();
+        SQLite::Database connection = database.connect_for_reading();
         CalculationQuery query(connection, LIST_CALCULATIONS_SQL);
         query.bind(1, EXPORT_LIMIT);
         CalculationRowTexts texts;

@@ -353,7 +353,9 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& bas
     _initialize(seed, check_start);
 }
 
-SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
+SQLite::Database DatabaseManager::connect_for_reading() const { return _connect(BUSY_TIMEOUT_MS, false); }
+
+SQLite::Database DatabaseManager::_connect(int busy_timeout_ms, bool writable) const {
     // A pipe put in the file's place would block the first read for good.
     require_plain_database_files(database_path);
     // SQLite takes file names as UTF-8. A connection is used by one thread
@@ -365,8 +367,10 @@ SQLite::Database DatabaseManager::connect(int busy_timeout_ms) const {
     // The journal stays SQLite's default rollback journal on disk: a process
     // that dies while committing leaves it behind, and the next connection
     // rolls the half-written transaction back. An in-memory journal would
-    // leave a corrupt file instead.
-    connection.exec("PRAGMA temp_store=MEMORY;");
+    // leave a corrupt file instead. A reading connection is opened
+    // read-write for that rollback, but refuses every statement that would
+    // change the file.
+    connection.exec(writable ? "PRAGMA temp_store=MEMORY;" : "PRAGMA temp_store=MEMORY; PRAGMA query_only=ON;");
     return connection;
 }
 
@@ -411,7 +415,7 @@ void DatabaseManager::_initialize(const SchemaSeed& seed, CheckStart check_start
 // second program starting on the same new file waits and then finds
 // everything there.
 void DatabaseManager::_create_or_upgrade(const SchemaSeed& seed) {
-    SQLite::Database connection = connect();
+    SQLite::Database connection = _connect(BUSY_TIMEOUT_MS, true);
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     connection.exec(CREATE_SETTINGS);
     connection.exec(CREATE_PRESETS);

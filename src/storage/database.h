@@ -6,6 +6,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <chrono>
+#include <type_traits>
 
 #include <cstdint>
 #include <filesystem>
@@ -106,13 +110,38 @@ public:
     const std::filesystem::path base_dir;
     const std::filesystem::path database_path;
 
-    // A new connection to the database file, created when missing. It waits up
-    // to BUSY_TIMEOUT_MS for locks of other connections, keeps temporary data
-    // in memory and uses SQLite's rollback journal, which exists only while a
-    // transaction commits. The caller owns and closes it.
-    // `busy_timeout_ms` shortens the wait for a write that must not hold up
+    // A new connection for reads, created when missing. It cannot change the
+    // file (SQLite's query_only), still rolls back the unfinished commit of a
+    // process that died, as every connection does, waits up to
+    // BUSY_TIMEOUT_MS for locks of other connections and keeps temporary
+    // data in memory. The caller owns and closes it. Every change of the file
+    // goes through write().
+    SQLite::Database connect_for_reading() const;
+
+    // The one gate every write of every store passes: waits for the file's
+    // integrity verdict as long as it would wait for a lock (a file found
+    // damaged throws its DamagedDatabaseError and is not touched, a check
+    // still running throws IntegrityCheckPendingError, which carries SQLite's
+    // busy code), opens a connection, takes the write lock at once (BEGIN
+    // IMMEDIATE, waiting up to `busy_timeout_ms` for other connections), runs
+    // `body(connection)` and commits; on any error the transaction is rolled
+    // back and the error passes on. Returns what `body` returns.
+    // `busy_timeout_ms` shortens both waits for a write that must not hold up
     // the window.
-    SQLite::Database connect(int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
+    template <class Body>
+    auto write(Body&& body, int busy_timeout_ms = BUSY_TIMEOUT_MS) const {
+        integrity_->require_sound(std::chrono::milliseconds(busy_timeout_ms));
+        SQLite::Database connection = _connect(busy_timeout_ms, true);
+        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+        if constexpr (std::is_void_v<decltype(body(connection))>) {
+            body(connection);
+            transaction.commit();
+        } else {
+            auto result = body(connection);
+            transaction.commit();
+            return result;
+        }
+    }
 
     // The verdict on the file's integrity, which every write waits for.
     const IntegrityVerdict& integrity() const { return *integrity_; }
@@ -122,6 +151,9 @@ public:
     bool wrote_schema() const { return wrote_schema_; }
 
 private:
+    // A connection to the file, created when missing (see
+    // connect_for_reading); a writable one only for write() and the schema.
+    SQLite::Database _connect(int busy_timeout_ms, bool writable) const;
     void _initialize(const SchemaSeed& seed, CheckStart check_start);
     // Creates missing tables, columns and the history index and runs the
     // seed, all in one transaction.

@@ -250,7 +250,7 @@ AppRepository::ReadSession AppRepository::share_reads() const { return ReadSessi
 
 AppRepository::ReadSession::ReadSession(const AppRepository& repository) : repository_(repository) {
     if (repository_.read_sessions_ == 0) {
-        repository_.shared_reads_ = std::make_unique<SQLite::Database>(repository_.database.connect());
+        repository_.shared_reads_ = std::make_unique<SQLite::Database>(repository_.database.connect_for_reading());
     }
     ++repository_.read_sessions_;
 }

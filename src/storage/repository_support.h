@@ -80,24 +80,11 @@ void _append_fee_and_mode_columns(std::vector<Column>& columns, const Record& re
     });
 }
 
-// Runs `body` on a fresh connection inside one transaction and commits it.
-// First the file's integrity verdict: the write waits for it as long as it
-// would wait for a lock, and a file found damaged is not touched. The
-// transaction takes the write lock at its start, waiting up to the busy
-// timeout for other connections; on any error it is rolled back.
+// Runs `body` inside one write transaction through the database's one
+// write gate (DatabaseManager::write).
 template <class Body>
 auto _write(const DatabaseManager& database, Body&& body, int busy_timeout_ms = BUSY_TIMEOUT_MS) {
-    database.integrity().require_sound(std::chrono::milliseconds(busy_timeout_ms));
-    SQLite::Database connection = database.connect(busy_timeout_ms);
-    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
-    if constexpr (std::is_void_v<decltype(body(connection))>) {
-        body(connection);
-        transaction.commit();
-    } else {
-        auto result = body(connection);
-        transaction.commit();
-        return result;
-    }
+    return database.write(std::forward<Body>(body), busy_timeout_ms);
 }
 
 // Runs `read` on one row; false when the row cannot be read. Failures of the
@@ -124,7 +111,7 @@ bool _read_row(Read&& read) {
 class ReadConnection {
 public:
     ReadConnection(const DatabaseManager& database, SQLite::Database* shared) : connection_(shared) {
-        if (connection_ == nullptr) connection_ = &own_.emplace(database.connect());
+        if (connection_ == nullptr) connection_ = &own_.emplace(database.connect_for_reading());
     }
     ReadConnection(const ReadConnection&) = delete;
     ReadConnection& operator=(const ReadConnection&) = delete;

@@ -143,9 +143,12 @@ TEST_F(HistoryTest, ShopValuesThatAreNotStoredAreDerived) {
 }
 
 // The derived shop values round ties away from zero, as the calculator does:
-// 0.04 / 1.60 is 0.025 and becomes 0.03, not the 0.02 of ties to even.
-TEST_F(HistoryTest, DerivedShopValuesRoundTiesAwayFromZeroLikeTheCalculator) {
+// 0.04 / 1.60 is 0.025 and becomes 0.03, not the 0.02 of ties to even. A
+// small business sells without VAT: its net values are the gross ones,
+// whatever the VAT field holds.
+TEST_F(HistoryTest, DerivedShopValuesReadBackAsTheCalculatorGaveThem) {
     struct Case {
+        TaxStatus tax_status;
         const char* sales_gross;
         const char* shipping_charge_gross;
         const char* shipping_cost;
@@ -154,22 +157,30 @@ TEST_F(HistoryTest, DerivedShopValuesRoundTiesAwayFromZeroLikeTheCalculator) {
         const char* shipping_charge_net;
         const char* shipping_surplus_net;
     };
-    for (const Case c : {Case{"0.04", "0.04", "0.00", "60.00", "0.03", "0.03", "0.03"},
-                         Case{"0.12", "0.20", "4.90", "60.00", "0.08", "0.13", "-4.77"},
-                         Case{"19.90", "4.90", "4.20", "19.00", "16.72", "4.12", "-0.08"},
-                         Case{"10.01", "0.00", "0.00", "0.00", "10.01", "0.00", "0.00"}}) {
+    constexpr TaxStatus STANDARD = TaxStatus::STANDARD;
+    constexpr TaxStatus SMALL = TaxStatus::SMALL_BUSINESS;
+    for (const Case c : {Case{STANDARD, "0.04", "0.04", "0.00", "60.00", "0.03", "0.03", "0.03"},
+                         Case{STANDARD, "0.12", "0.20", "4.90", "60.00", "0.08", "0.13", "-4.77"},
+                         Case{STANDARD, "19.90", "4.90", "4.20", "19.00", "16.72", "4.12", "-0.08"},
+                         Case{STANDARD, "10.01", "0.00", "0.00", "0.00", "10.01", "0.00", "0.00"},
+                         Case{SMALL, "19.90", "4.90", "5.00", "19.00", "19.90", "4.90", "-0.10"},
+                         Case{SMALL, "0.04", "0.04", "0.00", "60.00", "0.04", "0.04", "0.04"}}) {
         const CalculationInput input{
             .channel = Channel::SHOP,
-            .purchase_net = D("1.00"),
+            .purchase_net = D("8.93"),
             .shipping_cost = D(c.shipping_cost),
             .sales_gross = D(c.sales_gross),
             .vat_rate_percent = D(c.vat),
             .shipping_charge_gross = D(c.shipping_charge_gross),
+            .paypal_percent_fee = D("2.99"),
+            .paypal_fixed_fee = D("0.39"),
+            .tax_status = c.tax_status,
         };
         const auto calculated = calculate(input);
         save(input);
         const auto listed = repository.list_calculations(1).front().calculation_result;
-        SCOPED_TRACE(std::string(c.sales_gross) + " " + c.shipping_charge_gross + " " + c.vat);
+        SCOPED_TRACE(std::string(enum_text(c.tax_status)) + " " + c.sales_gross + " " + c.shipping_charge_gross +
+                     " " + c.vat);
         EXPECT_EQ(listed.goods_net.to_string(), c.goods_net);
         EXPECT_EQ(listed.shipping_charge_net.to_string(), c.shipping_charge_net);
         EXPECT_EQ(listed.shipping_surplus_net.to_string(), c.shipping_surplus_net);

@@ -148,7 +148,7 @@ TEST_F(SchemaTest, FreshFileHasTheThreeTablesExactly) {
 
 TEST_F(SchemaTest, ConnectionsUseTheRollbackJournalAndWaitForLocks) {
     DatabaseManager manager(dir.path());
-    SQLite::Database connection = manager.connect();
+    SQLite::Database connection = manager.connect_for_reading();
     EXPECT_EQ(connection.execAndGet("PRAGMA journal_mode").getString(), "delete");
     EXPECT_EQ(connection.execAndGet("PRAGMA temp_store").getInt(), 2);  // MEMORY
     EXPECT_EQ(connection.execAndGet("PRAGMA busy_timeout").getInt(), 5000);

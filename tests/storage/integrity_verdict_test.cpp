@@ -24,6 +24,7 @@
 
 #include "check_gate.h"
 #include "history_filler.h"
+#include "storage/article_store.h"
 #include "storage/database.h"
 #include "storage/integrity_verdict.h"
 #include "storage_test_support.h"
@@ -78,6 +79,29 @@ const struct {
      [](const AppRepository& r) {
          r.save_calculation(testing_support::shop_input(), testing_support::calculate(testing_support::shop_input()));
      }},
+    {"save_article",
+     [](const AppRepository& r) {
+         Article article;
+         article.sku = "N-1";
+         ArticleStore(r).save_article(article);
+     }},
+    {"save_articles",
+     [](const AppRepository& r) {
+         Article article;
+         article.sku = "N-2";
+         ArticleStore(r).save_articles({article});
+     }},
+    {"delete_article", [](const AppRepository& r) { ArticleStore(r).delete_article(1); }},
+    {"set_list_preset",
+     [](const AppRepository& r) { ArticleStore(r).set_list_preset(Channel::EBAY, "eBay DE Tierzubehör"); }},
+    {"set_list_goal", [](const AppRepository& r) { ArticleStore(r).set_list_goal(ArticleGoal{}); }},
+    {"commit_import",
+     [](const AppRepository& r) {
+         const std::filesystem::path file = r.database.base_dir / "import.csv";
+         write_file(file, "Artikelnummer;Name;Einkauf\r\nM-1;Streu;3,10\r\n");
+         const ArticleStore store(r);
+         store.commit_import(store.preview_import(file));
+     }},
 };
 
 TEST_F(IntegrityVerdictTest, ADamagedFileOpensForReadingAndRefusesEveryWriteWithoutChangingAByte) {
@@ -100,6 +124,23 @@ TEST_F(IntegrityVerdictTest, ADamagedFileOpensForReadingAndRefusesEveryWriteWith
     }
     EXPECT_EQ(read_file(database_path()), damaged);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "gewinnrechner.db-journal"));
+    // The article list still reads.
+    EXPECT_NO_THROW(ArticleStore(repository).load_list_settings());
+}
+
+// Reads get a connection that cannot change the file, so a store can write
+// only through the gate.
+TEST_F(IntegrityVerdictTest, AReadingConnectionRefusesEveryChange) {
+    fill_store();
+    const std::string before = read_file(database_path());
+    const AppRepository repository(dir.path());
+    SQLite::Database connection = repository.database.connect_for_reading();
+    for (const char* sql : {"INSERT INTO settings (key, value) VALUES ('x', 'y')", "DELETE FROM calculations",
+                            "UPDATE settings SET value = 'dark' WHERE key = 'theme'", "CREATE TABLE t (a)"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(connection.exec(sql), SQLite::Exception);
+    }
+    EXPECT_EQ(read_file(database_path()), before);
 }
 
 // Writes asked for while the check still runs: a short wait fails like a
