@@ -16,9 +16,18 @@ namespace {
 std::string quoted(const std::filesystem::path& path) { return "„" + path.string() + "“"; }
 
 // The German cause first, the facility's own message after it: the same
-// words the window shows.
-void report_failure(std::ostream& err, const std::string& action, const std::exception& error) {
-    err << action << ": " << failure_line(error) << "\n";
+// words the window shows, led by the file they concern when it is the
+// action's file.
+void report_failure(std::ostream& err, const std::string& action, const std::filesystem::path& file,
+                    const std::exception& error) {
+    err << action << ": ";
+    if (const auto* fs_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        if (!file.empty() && fs_error->path1() == file) {
+            err << "Die Datei " << quoted(file) << " lässt sich nicht "
+                << (action == "Artikel importieren" ? "lesen" : "schreiben") << ". ";
+        }
+    }
+    err << failure_line(error) << "\n";
 }
 
 }  // namespace
@@ -63,7 +72,7 @@ int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
         out.flush();
         return outcome.refused_rows > 0 ? EXIT_ROWS_REFUSED : EXIT_ACTION_DONE;
     } catch (const std::exception& error) {
-        report_failure(err, "Artikel importieren", error);
+        report_failure(err, "Artikel importieren", file, error);
         return EXIT_ACTION_FAILED;
     }
 }
@@ -82,7 +91,7 @@ int export_articles_action(const std::optional<std::filesystem::path>& data_dir,
         out.flush();
         return EXIT_ACTION_DONE;
     } catch (const std::exception& error) {
-        report_failure(err, "Artikel exportieren", error);
+        report_failure(err, "Artikel exportieren", file, error);
         return EXIT_ACTION_FAILED;
     }
 }

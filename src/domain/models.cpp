@@ -1,5 +1,7 @@
 #include "domain/models.h"
 
+#include "domain/input_fields.h"
+
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -64,29 +66,11 @@ std::string LocalDateTime::to_iso() const {
 }
 
 bool operator==(const CalculationInput& a, const CalculationInput& b) {
-    return a.channel == b.channel && a.purchase_net.identical(b.purchase_net) &&
-           a.shipping_cost.identical(b.shipping_cost) && a.sales_gross.identical(b.sales_gross) &&
-           a.vat_rate_percent.identical(b.vat_rate_percent) &&
-           a.shipping_charge_gross.identical(b.shipping_charge_gross) &&
-           a.paypal_percent_fee.identical(b.paypal_percent_fee) &&
-           a.paypal_fixed_fee.identical(b.paypal_fixed_fee) &&
-           a.platform_percent_fee.identical(b.platform_percent_fee) &&
-           a.platform_fixed_fee.identical(b.platform_fixed_fee) &&
-           a.ad_percent_fee.identical(b.ad_percent_fee) &&
-           a.ad_fixed_cost.identical(b.ad_fixed_cost) && a.amazon_tariff == b.amazon_tariff &&
-           a.amazon_category == b.amazon_category && a.ebay_profit_mode == b.ebay_profit_mode &&
-           a.amazon_profit_mode == b.amazon_profit_mode &&
-           a.amazon_fulfillment_mode == b.amazon_fulfillment_mode &&
-           a.amazon_fee_basis_mode == b.amazon_fee_basis_mode &&
-           a.amazon_fba_fulfillment_fee_net.identical(b.amazon_fba_fulfillment_fee_net) &&
-           a.amazon_fba_storage_cost_net.identical(b.amazon_fba_storage_cost_net) &&
-           a.amazon_fba_additional_cost_net.identical(b.amazon_fba_additional_cost_net) &&
-           a.amazon_preparation_cost_net.identical(b.amazon_preparation_cost_net) &&
-           a.product_name == b.product_name && a.note == b.note && a.tax_status == b.tax_status &&
-           a.fee_vat_rate_percent.identical(b.fee_vat_rate_percent) &&
-           a.return_rate_percent.identical(b.return_rate_percent) &&
-           a.unsellable_return_percent.identical(b.unsellable_return_percent) &&
-           a.return_cost.identical(b.return_cost);
+    bool equal = true;
+    for_each_input_field([&](const FieldInfo&, auto member, auto) {
+        equal = equal && field_values_equal(a.*member, b.*member);
+    });
+    return equal;
 }
 
 bool operator==(const CalculationResult& a, const CalculationResult& b) {

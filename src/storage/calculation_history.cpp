@@ -11,8 +11,11 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "domain/calculator.h"
+#include "domain/input_fields.h"
 #include "storage/calculation_rows.h"
 #include "storage/csv_export.h"
 #include "storage/repository.h"
@@ -37,6 +40,19 @@ std::int64_t _parse_id(std::string_view text) {
 // Collects the export in a buffer and writes it out in pieces of this size.
 constexpr std::size_t EXPORT_BUFFER_BYTES = 64 * 1024;
 
+// The column of each input field, in the order of the field table.
+const std::vector<CalculationField>& _input_field_columns() {
+    static const std::vector<CalculationField> columns = [] {
+        std::vector<CalculationField> out;
+        for_each_input_field([&](const FieldInfo& info, auto, auto) {
+            const auto found = std::find(CALCULATION_COLUMN_NAMES.begin(), CALCULATION_COLUMN_NAMES.end(), info.name);
+            out.push_back(static_cast<CalculationField>(found - CALCULATION_COLUMN_NAMES.begin()));
+        });
+        return out;
+    }();
+    return columns;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -45,18 +61,10 @@ constexpr std::size_t EXPORT_BUFFER_BYTES = 64 * 1024;
 SavedCalculation AppRepository::save_calculation(const CalculationInput& calculation_input,
                                                  const CalculationResult& calculation_result) const {
     const LocalDateTime created_at = LocalDateTime::now();
-    std::vector<Column> columns{
-        {"created_at", created_at.to_iso()},
-        {"product_name", calculation_input.product_name},
-        {"note", calculation_input.note},
-        {"channel", std::string(enum_text(calculation_input.channel))},
-        {"purchase_net", _decimal_to_storage(calculation_input.purchase_net)},
-        {"shipping_cost", _decimal_to_storage(calculation_input.shipping_cost)},
-        {"shipping_charge_gross", _decimal_to_storage(calculation_input.shipping_charge_gross)},
-        {"sales_gross", _decimal_to_storage(calculation_input.sales_gross)},
-        {"vat_rate_percent", _decimal_to_storage(calculation_input.vat_rate_percent)},
-    };
-    _append_fee_and_mode_columns(columns, calculation_input, &_decimal_to_storage);
+    std::vector<Column> columns{{"created_at", created_at.to_iso()}};
+    for_each_input_field([&](const FieldInfo& info, auto member, auto) {
+        columns.emplace_back(info.name, field_storage_text(calculation_input.*member));
+    });
     columns.insert(columns.end(), {
         {"sales_net", _decimal_to_storage(calculation_result.sales_net)},
         {"platform_percent_fee_value", _decimal_to_storage(calculation_result.platform_percent_fee_value)},
@@ -74,11 +82,6 @@ SavedCalculation AppRepository::save_calculation(const CalculationInput& calcula
         {"profit_eur", _decimal_to_storage(calculation_result.profit_eur)},
         {"profit_margin_percent", _decimal_to_storage(calculation_result.profit_margin_percent)},
         {"markup_on_total_cost_percent", _decimal_to_storage(calculation_result.markup_on_total_cost_percent)},
-        {"tax_status", std::string(enum_text(calculation_input.tax_status))},
-        {"fee_vat_rate_percent", _decimal_to_storage(calculation_input.fee_vat_rate_percent)},
-        {"return_rate_percent", _decimal_to_storage(calculation_input.return_rate_percent)},
-        {"unsellable_return_percent", _decimal_to_storage(calculation_input.unsellable_return_percent)},
-        {"return_cost", _decimal_to_storage(calculation_input.return_cost)},
         {"ad_vat", _decimal_to_storage(calculation_result.ad_vat)},
         {"amazon_fba_vat", _decimal_to_storage(calculation_result.amazon_fba_vat)},
         {"return_loss", _decimal_to_storage(calculation_result.return_loss)},
@@ -159,56 +162,42 @@ SavedCalculation AppRepository::_saved_calculation_from_texts(const CalculationR
     const auto decimal_or = [&](F column, const Decimal& fallback) {
         return row.has(column) ? decimal(column) : fallback;
     };
-    const auto text_or = [&](F column, std::string_view fallback) {
-        return row.has(column) ? row.text(column) : fallback;
-    };
     // Columns whose default, the empty text, marks a row saved before they
     // existed.
     const auto recorded = [&](F column) { return row.has(column) && !row.text(column).empty(); };
 
     const Channel channel = enum_from_text<Channel>(row.text(F::CHANNEL));
     const bool shop = channel == Channel::SHOP;
+
+    // Every input field from its column; a column that a row of an older
+    // version lacks reads as the field's default.
+    InputValues values;
+    values.channel = channel;
+    const std::vector<CalculationField>& columns = _input_field_columns();
+    std::size_t field = 0;
+    for_each_input_field([&](const FieldInfo& info, auto, auto member) {
+        using Value = std::remove_cvref_t<decltype(values.*member)>;
+        const F column = columns[field++];
+        // The channel is read; the fee VAT rate follows below.
+        if (column == F::CHANNEL || column == F::FEE_VAT_RATE_PERCENT) return;
+        const std::string_view text = row.has(column) ? row.text(column) : info.default_text(channel);
+        if constexpr (std::is_same_v<Value, Decimal>) {
+            values.*member = row.has(column) ? decimal(column) : Decimal::parse(text);
+        } else {
+            values.*member = field_from_storage_text<Value>(text);
+        }
+    });
     // Before the customer's shipping charge had a column of its own, the shop
     // stored it in shipping_cost.
-    const bool has_shipping_charge = row.has(F::SHIPPING_CHARGE_GROSS);
-    const Decimal stored_shipping_cost = decimal(F::SHIPPING_COST);
-
-    CalculationInput input{
-        .channel = channel,
-        .purchase_net = decimal(F::PURCHASE_NET),
-        .shipping_cost = !has_shipping_charge && shop ? zero : stored_shipping_cost,
-        .sales_gross = decimal(F::SALES_GROSS),
-        .vat_rate_percent = decimal(F::VAT_RATE_PERCENT),
-        .shipping_charge_gross = has_shipping_charge ? decimal(F::SHIPPING_CHARGE_GROSS)
-                                                     : (shop ? stored_shipping_cost : zero),
-        .paypal_percent_fee = decimal_or(F::PAYPAL_PERCENT_FEE, zero),
-        .paypal_fixed_fee = decimal_or(F::PAYPAL_FIXED_FEE, zero),
-        .platform_percent_fee = decimal(F::PLATFORM_PERCENT_FEE),
-        .platform_fixed_fee = decimal(F::PLATFORM_FIXED_FEE),
-        .ad_percent_fee = decimal(F::AD_PERCENT_FEE),
-        .ad_fixed_cost = decimal(F::AD_FIXED_COST),
-        .amazon_tariff = enum_from_text<AmazonTariff>(text_or(F::AMAZON_TARIFF, "individual")),
-        .amazon_category = enum_from_text<AmazonCategory>(text_or(F::AMAZON_CATEGORY, "pet_supplies")),
-        .ebay_profit_mode = enum_from_text<ProfitMode>(text_or(F::EBAY_PROFIT_MODE, "net_business")),
-        .amazon_profit_mode = enum_from_text<ProfitMode>(text_or(F::AMAZON_PROFIT_MODE, "net_business")),
-        .amazon_fulfillment_mode = enum_from_text<AmazonFulfillmentMode>(text_or(F::AMAZON_FULFILLMENT_MODE, "fbm")),
-        .amazon_fee_basis_mode =
-            enum_from_text<AmazonFeeBasisMode>(text_or(F::AMAZON_FEE_BASIS_MODE, "gross_transaction")),
-        .amazon_fba_fulfillment_fee_net = decimal_or(F::AMAZON_FBA_FULFILLMENT_FEE_NET, zero),
-        .amazon_fba_storage_cost_net = decimal_or(F::AMAZON_FBA_STORAGE_COST_NET, zero),
-        .amazon_fba_additional_cost_net = decimal_or(F::AMAZON_FBA_ADDITIONAL_COST_NET, zero),
-        .amazon_preparation_cost_net = decimal_or(F::AMAZON_PREPARATION_COST_NET, zero),
-        .product_name = std::string(row.text(F::PRODUCT_NAME)),
-        .note = std::string(row.text(F::NOTE)),
-        .tax_status = enum_from_text<TaxStatus>(text_or(F::TAX_STATUS, "standard")),
-        // Rows from before the fee VAT rate had a column were computed with
-        // the article's own rate.
-        .fee_vat_rate_percent = recorded(F::FEE_VAT_RATE_PERCENT) ? decimal(F::FEE_VAT_RATE_PERCENT)
-                                                                  : decimal(F::VAT_RATE_PERCENT),
-        .return_rate_percent = decimal_or(F::RETURN_RATE_PERCENT, zero),
-        .unsellable_return_percent = decimal_or(F::UNSELLABLE_RETURN_PERCENT, zero),
-        .return_cost = decimal_or(F::RETURN_COST, zero),
-    };
+    if (!row.has(F::SHIPPING_CHARGE_GROSS) && shop) {
+        values.shipping_charge_gross = values.shipping_cost;
+        values.shipping_cost = zero;
+    }
+    // Rows from before the fee VAT rate had a column were computed with the
+    // article's own rate.
+    values.fee_vat_rate_percent = recorded(F::FEE_VAT_RATE_PERCENT) ? decimal(F::FEE_VAT_RATE_PERCENT)
+                                                                    : values.vat_rate_percent;
+    CalculationInput input = values.record();
 
     const Decimal sales_gross_total = input.sales_gross + input.shipping_charge_gross;
     const Decimal sales_net = decimal(F::SALES_NET);

@@ -148,6 +148,25 @@ std::string file_system_explanation(const std::error_code& code) {
 
 }  // namespace
 
+StoreFailure store_failure(const std::exception& error) {
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+    if (sqlite == nullptr) return StoreFailure::NONE;
+    const int code = sqlite->getErrorCode() >= 0 ? sqlite->getErrorCode() : sqlite->getExtendedErrorCode();
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return StoreFailure::BUSY;
+        case SQLITE_CORRUPT:
+            return StoreFailure::DAMAGED;
+        case SQLITE_FULL:
+            return StoreFailure::FULL;
+        case SQLITE_READONLY:
+            return StoreFailure::READ_ONLY;
+        default:
+            return StoreFailure::OTHER;
+    }
+}
+
 bool failure_message_is_german(const std::exception& error) {
     return dynamic_cast<const ArticleFileError*>(&error) != nullptr ||
            dynamic_cast<const DuplicateSkuError*>(&error) != nullptr ||

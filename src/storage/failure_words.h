@@ -10,6 +10,17 @@
 
 namespace gewinnrechner {
 
+// The kinds of store failure the program reacts to in its own way.
+enum class StoreFailure {
+    NONE,      // not a failure of the database file
+    BUSY,      // another connection holds a lock, or the file's check still runs: try again
+    DAMAGED,   // the file failed SQLite's integrity check or a read found damage
+    FULL,      // the disk is full
+    READ_ONLY, // the file or its folder cannot be written
+    OTHER,     // any other failure of the database
+};
+StoreFailure store_failure(const std::exception& error);
+
 // The explanation alone, chosen by the kind of failure: SQLite's error code
 // (locked, full, read-only, not a database, damaged, disk I/O, cannot open,
 // ...), the file system's error number, a stored value that cannot be read,

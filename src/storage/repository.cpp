@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "domain/calculator.h"
+#include "domain/input_fields.h"
 #include "storage/repository_support.h"
 
 namespace gewinnrechner {
@@ -100,41 +102,21 @@ CalculationInput _input_from_document(const std::string& text, Channel requested
     const nlohmann::json document = nlohmann::json::parse(text);
     if (!document.is_object()) throw std::invalid_argument("last input is not a JSON object");
     const DocumentReader read(document);
-    const Channel channel = read.member("channel") != nullptr ? read.enumeration<Channel>("channel", "")
-                                                              : requested;
-    const bool ebay = channel == Channel::EBAY;
-    return CalculationInput{
-        .channel = channel,
-        .purchase_net = read.decimal("purchase_net", "0.00"),
-        .shipping_cost = read.decimal("shipping_cost", "0.00"),
-        .sales_gross = read.decimal("sales_gross", "0.00"),
-        .vat_rate_percent = read.decimal("vat_rate_percent", DEFAULT_VAT_RATE_TEXT),
-        .shipping_charge_gross = read.decimal("shipping_charge_gross", "0.00"),
-        .paypal_percent_fee = read.decimal("paypal_percent_fee", "0.00"),
-        .paypal_fixed_fee = read.decimal("paypal_fixed_fee", "0.00"),
-        .platform_percent_fee = read.decimal("platform_percent_fee", ebay ? "12.00" : "0.00"),
-        .platform_fixed_fee = read.decimal("platform_fixed_fee", ebay ? "0.45" : "0.00"),
-        .ad_percent_fee = read.decimal("ad_percent_fee", "0.00"),
-        .ad_fixed_cost = read.decimal("ad_fixed_cost", "0.00"),
-        .amazon_tariff = read.enumeration<AmazonTariff>("amazon_tariff", "individual"),
-        .amazon_category = read.enumeration<AmazonCategory>("amazon_category", "pet_supplies"),
-        .ebay_profit_mode = read.enumeration<ProfitMode>("ebay_profit_mode", "net_business"),
-        .amazon_profit_mode = read.enumeration<ProfitMode>("amazon_profit_mode", "net_business"),
-        .amazon_fulfillment_mode = read.enumeration<AmazonFulfillmentMode>("amazon_fulfillment_mode", "fbm"),
-        .amazon_fee_basis_mode =
-            read.enumeration<AmazonFeeBasisMode>("amazon_fee_basis_mode", "gross_transaction"),
-        .amazon_fba_fulfillment_fee_net = read.decimal("amazon_fba_fulfillment_fee_net", "0.00"),
-        .amazon_fba_storage_cost_net = read.decimal("amazon_fba_storage_cost_net", "0.00"),
-        .amazon_fba_additional_cost_net = read.decimal("amazon_fba_additional_cost_net", "0.00"),
-        .amazon_preparation_cost_net = read.decimal("amazon_preparation_cost_net", "0.00"),
-        .product_name = read.text("product_name", ""),
-        .note = read.text("note", ""),
-        .tax_status = read.enumeration<TaxStatus>("tax_status", DEFAULT_TAX_STATUS_TEXT),
-        .fee_vat_rate_percent = read.decimal("fee_vat_rate_percent", DEFAULT_FEE_VAT_RATE_TEXT),
-        .return_rate_percent = read.decimal("return_rate_percent", "0.00"),
-        .unsellable_return_percent = read.decimal("unsellable_return_percent", "0.00"),
-        .return_cost = read.decimal("return_cost", "0.00"),
-    };
+    InputValues values;
+    values.channel = read.member("channel") != nullptr ? read.enumeration<Channel>("channel", "") : requested;
+    // Every other member: its value, or the field's default for the channel.
+    for_each_input_field([&](const FieldInfo& info, auto, auto member) {
+        using Value = std::remove_cvref_t<decltype(values.*member)>;
+        if (info.kind == FieldKind::CHANNEL) return;
+        const std::string name(info.name);
+        const std::string_view fallback = info.default_text(values.channel);
+        if constexpr (std::is_same_v<Value, Decimal>) {
+            values.*member = read.decimal(name.c_str(), fallback);
+        } else {
+            values.*member = field_from_storage_text<Value>(read.text(name.c_str(), fallback));
+        }
+    });
+    return values.record();
 }
 
 }  // namespace
@@ -351,46 +333,13 @@ void AppRepository::set_fee_vat_rate(const Decimal& value) const {
 // Last inputs
 
 std::string AppRepository::_last_input_document(const CalculationInput& input) {
-    const std::pair<std::string_view, std::string> members[] = {
-        {"channel", std::string(enum_text(input.channel))},
-        {"purchase_net", _decimal_to_storage(input.purchase_net)},
-        {"shipping_cost", _decimal_to_storage(input.shipping_cost)},
-        {"sales_gross", _decimal_to_storage(input.sales_gross)},
-        {"vat_rate_percent", _decimal_to_storage(input.vat_rate_percent)},
-        {"shipping_charge_gross", _decimal_to_storage(input.shipping_charge_gross)},
-        {"paypal_percent_fee", _decimal_to_storage(input.paypal_percent_fee)},
-        {"paypal_fixed_fee", _decimal_to_storage(input.paypal_fixed_fee)},
-        {"platform_percent_fee", _decimal_to_storage(input.platform_percent_fee)},
-        {"platform_fixed_fee", _decimal_to_storage(input.platform_fixed_fee)},
-        {"ad_percent_fee", _decimal_to_storage(input.ad_percent_fee)},
-        {"ad_fixed_cost", _decimal_to_storage(input.ad_fixed_cost)},
-        {"amazon_tariff", std::string(enum_text(input.amazon_tariff))},
-        {"amazon_category", std::string(enum_text(input.amazon_category))},
-        {"ebay_profit_mode", std::string(enum_text(input.ebay_profit_mode))},
-        {"amazon_profit_mode", std::string(enum_text(input.amazon_profit_mode))},
-        {"amazon_fulfillment_mode", std::string(enum_text(input.amazon_fulfillment_mode))},
-        {"amazon_fee_basis_mode", std::string(enum_text(input.amazon_fee_basis_mode))},
-        {"amazon_fba_fulfillment_fee_net", _decimal_to_storage(input.amazon_fba_fulfillment_fee_net)},
-        {"amazon_fba_storage_cost_net", _decimal_to_storage(input.amazon_fba_storage_cost_net)},
-        {"amazon_fba_additional_cost_net", _decimal_to_storage(input.amazon_fba_additional_cost_net)},
-        {"amazon_preparation_cost_net", _decimal_to_storage(input.amazon_preparation_cost_net)},
-        {"product_name", input.product_name},
-        {"note", input.note},
-        {"tax_status", std::string(enum_text(input.tax_status))},
-        {"fee_vat_rate_percent", _decimal_to_storage(input.fee_vat_rate_percent)},
-        {"return_rate_percent", _decimal_to_storage(input.return_rate_percent)},
-        {"unsellable_return_percent", _decimal_to_storage(input.unsellable_return_percent)},
-        {"return_cost", _decimal_to_storage(input.return_cost)},
-    };
     std::string document = "{";
-    bool first = true;
-    for (const auto& [name, value] : members) {
-        if (!first) document += ", ";
-        first = false;
-        _append_json_string(document, name);
+    for_each_input_field([&](const FieldInfo& info, auto member, auto) {
+        if (document.size() > 1) document += ", ";
+        _append_json_string(document, info.name);
         document += ": ";
-        _append_json_string(document, value);
-    }
+        _append_json_string(document, field_storage_text(input.*member));
+    });
     document += '}';
     return document;
 }

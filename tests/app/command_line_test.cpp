@@ -170,8 +170,9 @@ TEST_F(CommandLineTest, ArticleImportThatCannotReadItsFileOrStoreEndsWithStatusO
     ProcessRun r = run({"--data-dir", data.string(), "--import-articles", (root_ / "fehlt.csv").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Artikel importieren: Die Datei „" + (root_ / "fehlt.csv").string() +
-                         "“ lässt sich nicht lesen"),
+                         "“ lässt sich nicht lesen. Die Datei oder ihr Ordner ist nicht vorhanden."),
               std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(Technische Meldung: "), std::string::npos) << r.err;
 
     const fs::path no_sku = root_ / "ohne-sku.csv";
     std::ofstream(no_sku) << "Name;EK\nNapf;3,20\n";
@@ -187,10 +188,62 @@ TEST_F(CommandLineTest, ArticleImportThatCannotReadItsFileOrStoreEndsWithStatusO
     std::ofstream(good) << "SKU\nA\n";
     r = run({"--data-dir", broken.string(), "--import-articles", good.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Artikel importieren: Die Datenbank meldet einen Fehler"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Artikel importieren: Die Datei ist keine Gewinnrechner-Datenbank"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(Technische Meldung: file is not a database)"), std::string::npos) << r.err;
     r = run({"--data-dir", broken.string(), "--export-articles", (root_ / "x.csv").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(root_ / "x.csv"));
+}
+
+// A file that fails the integrity check is never written by the command
+// line: the import ends with status 1, the German reason and every byte of
+// the file as it was. An export onto the database itself is refused in
+// German.
+TEST_F(CommandLineTest, ADamagedStoreIsNeverWrittenAndTheDatabaseNeverExportedOnto) {
+    const fs::path data = root_ / "daten";
+    const fs::path good = root_ / "gut.csv";
+    std::ofstream(good) << "Artikelnummer;Name;Einkauf\nM-1;Streu;3,10\n";
+    ProcessRun r = run({"--data-dir", data.string(), "--import-articles", good.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path database = data / "gewinnrechner.db";
+    {
+        // Overwrite the header of the SKU index's page: the store opens,
+        // only the full check finds the damage.
+        SQLite::Database db(database.string());
+        const std::int64_t page =
+            db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_articles_1'").getInt64();
+        const std::int64_t page_size = db.execAndGet("PRAGMA page_size").getInt64();
+        std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * page_size + 8);
+        file.write("XXXXXXXX", 8);
+    }
+    const std::string damaged = read_file(database);
+
+    std::ofstream(good) << "Artikelnummer;Name;Einkauf\nM-2;Napf;4,10\n";
+    r = run({"--data-dir", data.string(), "--import-articles", good.string()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("Artikel importieren: Die Datenbank ist beschädigt; Gewinnrechner hat sie nicht verändert."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(database), damaged);
+    EXPECT_FALSE(fs::exists(data / "gewinnrechner.db-journal"));
+
+    // The list reads through the damaged index: the export says so.
+    const fs::path exported = root_ / "artikel.csv";
+    r = run({"--data-dir", data.string(), "--export-articles", exported.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Artikel exportieren: Die Datenbank ist beschädigt"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(exported));
+    EXPECT_EQ(read_file(database), damaged);
+
+    const fs::path sound = root_ / "heil";
+    r = run({"--data-dir", sound.string(), "--export-articles", (sound / "gewinnrechner.db").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Artikel exportieren: Diese Datei ist die Datenbank des Gewinnrechners"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(Technische Meldung: export target is the database file"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLineTest, ArticleOptionsInHelpAndTheirUsageErrors) {

@@ -21,7 +21,7 @@ QString native_path(const std::filesystem::path& path) {
 // it tell enough.
 constexpr qsizetype TECHNICAL_MESSAGE_LIMIT = 1000;
 
-QString technical_message(const std::exception& error) {
+QString shown_technical_message(const std::exception& error) {
     return display_text(std::string_view(error.what()), TECHNICAL_MESSAGE_LIMIT);
 }
 
@@ -35,7 +35,7 @@ QString error_explanation(const std::exception& error) {
 
 QString error_text(const std::exception& error) {
     if (failure_message_is_german(error)) return error_explanation(error);
-    return error_explanation(error) + QStringLiteral("\n\nTechnische Meldung: ") + technical_message(error);
+    return error_explanation(error) + QStringLiteral("\n\nTechnische Meldung: ") + shown_technical_message(error);
 }
 
 QString startup_failure_title() { return QStringLiteral("Gewinnrechner konnte nicht starten"); }
@@ -54,7 +54,7 @@ QString startup_failure_text(const std::exception& error,
     QString text = error_explanation(error);
     if (path) text += QStringLiteral("\n\nDatenbankdatei: ") + native_path(*path);
     if (companion) text += QStringLiteral("\nHilfsdatei: ") + native_path(*companion);
-    text += QStringLiteral("\n\nTechnische Meldung: ") + technical_message(error);
+    text += QStringLiteral("\n\nTechnische Meldung: ") + shown_technical_message(error);
     return text;
 }
 

@@ -1,23 +1,16 @@
 #include "ui/window/pending_setting_writer.h"
 
-#include <SQLiteCpp/Exception.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "storage/failure_words.h"
 #include "storage/integrity_verdict.h"
 
 namespace gewinnrechner {
 
 namespace {
 
-bool is_busy(const std::exception& error) {
-    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
-    if (sqlite == nullptr) return false;
-    const int code = sqlite->getErrorCode() & 0xFF;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
+bool is_busy(const std::exception& error) { return store_failure(error) == StoreFailure::BUSY; }
 
 QString channel_label(Channel channel) { return QString::fromUtf8(CHANNEL_LABELS[channel].data()); }
 
