@@ -53,8 +53,8 @@
 #include "ui/articles/article_tab.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/window/main_window.h"
-#include "ui/target/target_goal_editor.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_goal_editor.h"
+#include "ui/target_price/target_price_box.h"
 #include "ui/common/theme.h"
 
 using namespace gewinnrechner;

@@ -31,7 +31,7 @@
 #include "domain/models.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/channel/returns_box.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 #include "ui/common/theme.h"
 
 using namespace gewinnrechner;

@@ -23,7 +23,7 @@
 #include "ui/comparison/comparison_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/common/metatypes.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 #include "window_fixture.h"
 
 using namespace gewinnrechner;

@@ -17,7 +17,7 @@
 #include "domain/decimal.h"
 #include "domain/models.h"
 #include "ui/comparison/comparison_tab.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 using namespace gewinnrechner;
 

@@ -35,7 +35,7 @@
 #include "ui/comparison/comparison_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/charts/profit_chart.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 #include "ui/common/theme.h"
 
 using namespace gewinnrechner;

@@ -17,8 +17,8 @@
 #include "domain/formatting.h"
 #include "domain/target_price.h"
 #include "ui/channel/channel_tab.h"
-#include "ui/target/target_goal_editor.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_goal_editor.h"
+#include "ui/target_price/target_price_box.h"
 
 using namespace gewinnrechner;
 

@@ -34,9 +34,9 @@
 #include "ui/history/history_panel.h"
 #include "ui/window/main_window.h"
 #include "ui/channel/preset_box.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 #include "ui/channel/returns_box.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 #include "ui/common/theme.h"
 #include "ui/window/window_geometry.h"
 

@@ -14,7 +14,7 @@
 #include "domain/article_list.h"
 #include "domain/models.h"
 #include "ui/common/metatypes.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 class QCheckBox;
 class QComboBox;

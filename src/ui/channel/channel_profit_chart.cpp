@@ -9,7 +9,7 @@
 
 #include "domain/profit_curve.h"
 #include "ui/charts/profit_chart_view.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 
 namespace gewinnrechner {
 

@@ -14,7 +14,7 @@
 #include "domain/calculator.h"
 #include "domain/models.h"
 #include "ui/common/metatypes.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 namespace gewinnrechner {
 

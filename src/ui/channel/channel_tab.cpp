@@ -25,7 +25,7 @@
 #include "ui/channel/channel_profit_chart.h"
 #include "ui/channel/form_widgets.h"
 #include "ui/channel/preset_box.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 
 namespace gewinnrechner {
 

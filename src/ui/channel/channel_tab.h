@@ -22,7 +22,7 @@
 #include "domain/models.h"
 #include "ui/common/metatypes.h"
 #include "ui/channel/preset_box.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 class QComboBox;
 class QDoubleSpinBox;

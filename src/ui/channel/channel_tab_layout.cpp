@@ -30,7 +30,7 @@
 #include "ui/channel/tab_columns.h"
 #include "ui/common/tab_layout.h"
 #include "ui/channel/channel_profit_chart.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 
 namespace gewinnrechner {
 

@@ -20,7 +20,7 @@
 #include "domain/target_price.h"
 #include "domain/target_price_memo.h"
 #include "ui/common/metatypes.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 class QLabel;
 class QTableWidget;

@@ -41,7 +41,7 @@
 #include "ui/window/pending_setting_writer.h"
 #include "ui/window/stored_data_notice.h"
 #include "ui/window/tax_settings_bar.h"
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 #include "ui/common/theme.h"
 #include "ui/window/verdict_watcher.h"
 #include "ui/common/wheel_guard.h"

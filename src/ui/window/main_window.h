@@ -17,7 +17,7 @@
 #include "domain/models.h"
 #include "storage/repository.h"
 #include "ui/common/metatypes.h"
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 class QComboBox;
 class QLabel;

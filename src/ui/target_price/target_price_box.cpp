@@ -1,4 +1,4 @@
-#include "ui/target/target_price_box.h"
+#include "ui/target_price/target_price_box.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

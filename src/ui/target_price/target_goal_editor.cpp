@@ -1,4 +1,4 @@
-#include "ui/target/target_goal_editor.h"
+#include "ui/target_price/target_goal_editor.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
