@@ -13,22 +13,6 @@ WholeNumber magnitude(WholeNumber value) { return value < 0 ? -value : value; }
 
 }  // namespace
 
-WholeNumber round_quotient(WholeNumber numerator, WholeNumber divisor) {
-    if (divisor == 1) return numerator;
-    const bool negative = numerator < 0;
-    const WholeNumber size = negative ? -numerator : numerator;
-    WholeNumber quotient;
-    // Everyday figures fit 64 bits, where the division is cheap.
-    if (size < FAST_LIMIT && divisor < FAST_LIMIT) {
-        const auto n = static_cast<std::uint64_t>(size);
-        const auto d = static_cast<std::uint64_t>(divisor);
-        quotient = static_cast<WholeNumber>((2 * n + d) / (2 * d));
-    } else {
-        quotient = (2 * size + divisor) / (2 * divisor);
-    }
-    return negative ? -quotient : quotient;
-}
-
 WholeNumber greatest_common_divisor(WholeNumber a, WholeNumber b) {
     a = magnitude(a);
     b = magnitude(b);

@@ -19,7 +19,22 @@ namespace gewinnrechner {
 using WholeNumber = __int128;
 
 // Rounded half away from zero: numerator / divisor, divisor above zero.
-WholeNumber round_quotient(WholeNumber numerator, WholeNumber divisor);
+inline WholeNumber round_quotient(WholeNumber numerator, WholeNumber divisor) {
+    if (divisor == 1) return numerator;
+    const bool negative = numerator < 0;
+    const WholeNumber size = negative ? -numerator : numerator;
+    // Everyday figures fit 64 bits, where the division is cheap.
+    constexpr WholeNumber FAST_LIMIT = static_cast<WholeNumber>(1) << 61;
+    WholeNumber quotient;
+    if (size < FAST_LIMIT && divisor < FAST_LIMIT) {
+        const auto n = static_cast<std::uint64_t>(size);
+        const auto d = static_cast<std::uint64_t>(divisor);
+        quotient = static_cast<WholeNumber>((2 * n + d) / (2 * d));
+    } else {
+        quotient = (2 * size + divisor) / (2 * divisor);
+    }
+    return negative ? -quotient : quotient;
+}
 
 // Greatest common divisor of the magnitudes; gcd(0, n) is |n|.
 WholeNumber greatest_common_divisor(WholeNumber a, WholeNumber b);

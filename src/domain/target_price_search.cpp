@@ -1,10 +1,10 @@
 #include "domain/target_price_search.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <functional>
-#include <limits>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -29,10 +29,14 @@
 // classes by the primes that keep a divisor from dividing its step therefore
 // tightens the bound class by class, until along a class every figure moves
 // by whole steps and Q(b + m * t) = Q(b) + step * t: its first price that
-// reaches the goal follows directly. The classes wait in the order of the
-// first price their bound leaves open, so the first class whose exact answer
-// comes up holds the smallest price. A class with few prices left is checked
-// price by price.
+// reaches the goal follows directly. One rounding that only sums depend on,
+// the one whose divisor would take the most refining, is kept for last:
+// where it is the only one left, Q(t) >= 0 bounds its remainder by a
+// straight line in t, and Euclid's algorithm finds the first t that meets
+// it (residue_hits.h). The classes wait in the order of the first price
+// their bound leaves open, so the first class whose exact answer comes up
+// holds the smallest price. A class with few prices left is checked price
+// by price.
 
 namespace gewinnrechner {
 
@@ -71,8 +75,10 @@ Real real(WholeNumber value) {
     return static_cast<Real>(value);
 }
 
-// Prices checked one after another before the search turns to classes.
-constexpr int STEPS_BEFORE_CLASSES = 48;
+// Evaluations the first turn of classes has; the prices get a few times as
+// many, each being cheaper.
+constexpr long FIRST_BUDGET = 32;
+constexpr long PRICES_PER_CLASS = 3;
 
 // The figures along the prices of a residue class modulo `modulus`.
 struct Level {
@@ -96,11 +102,13 @@ struct Level {
 };
 
 // A residue class from `key` on: no price of it below `key` reaches the
-// goal; where `found`, `key` does.
+// goal; where `found`, `key` does. A class being split waits with the
+// index of the next of its classes to add.
 struct Node {
     WholeNumber key;
     std::size_t level;
     bool found;
+    WholeNumber next_child = 0;
 
     friend bool operator>(const Node& a, const Node& b) {
         return a.key > b.key || (a.key == b.key && !a.found && b.found);
@@ -109,8 +117,10 @@ struct Node {
 
 class ClassSearch {
 public:
-    ClassSearch(const FigureProgram& program, std::int64_t first, std::int64_t last)
-        : _program(program), _first(first), _last(last), _goal(program.last()) {
+    // The classes modulo `modulus` (and its multiples) of the prices up to
+    // `last`.
+    ClassSearch(const FigureProgram& program, std::int64_t last, WholeNumber modulus)
+        : _program(program), _last(last), _goal(program.last()) {
         // Q's dependence on each figure, the roundings' effects held still;
         // whole where it runs through sums only.
         _weight[static_cast<std::size_t>(_goal)] = 1;
@@ -132,34 +142,48 @@ public:
                     _feeds_rounding[input] || (_needed[f] && (step.rounded() || _feeds_rounding[f]));
             }
         }
-    }
-
-    ReachingCent run(WholeNumber modulus, WholeNumber residue) {
         _choose_last(modulus);
         _levels.reserve(64);
         _levels.push_back(_level(modulus, _last_rounding));
-        const WholeNumber start = _first + remainder_of(residue - _first, modulus);
+    }
+
+    // Searches the prices from `start` on in the class of `start`.
+    void start(WholeNumber start) {
+        _queue = {};
         _add(0, start);
+    }
+
+    // The first price of the search, found within about `budget` more
+    // evaluations; undecided where these run out first, and the search
+    // goes on from there when resumed.
+    ReachingCent resume(long budget) {
+        _budget = _evaluations + budget;
         while (!_queue.empty()) {
+            if (_queue.top().found) return {static_cast<std::int64_t>(_queue.top().key)};
+            if (_evaluations > _budget) return {std::nullopt, false};
             const Node node = _queue.top();
             _queue.pop();
-            if (node.found) return {static_cast<std::int64_t>(node.key)};
-            if (_evaluations > MAX_SEARCH_EVALUATIONS) return {std::nullopt, false};
             const Level& level = _level_at(node.level);
             const WholeNumber modulus_here = level.modulus;
-            if (level.last_left && _solve_last(node.key, node.level)) continue;
-            const WholeNumber prices = (_last - node.key) / modulus_here + 1;
             const WholeNumber prime = level.next_prime;
-            if (prices <= FEW_PRICES || prices <= prime) {
-                _check_each(node.key, modulus_here, node.level);
-                continue;
+            if (node.next_child == 0) {
+                if (level.last_left && _solve_last(node.key, node.level)) continue;
+                const WholeNumber prices = (_last - node.key) / modulus_here + 1;
+                if (prices <= FEW_PRICES || prices <= prime) {
+                    _check_each(node.key, modulus_here, node.level);
+                    continue;
+                }
             }
             const std::size_t next = node.level + 1;
             _level_at(next);
-            for (WholeNumber i = 0; i < prime; ++i) _add(next, node.key + i * modulus_here);
+            for (WholeNumber i = node.next_child; i < prime; ++i) {
+                if (_evaluations > _budget) {
+                    _queue.push({node.key, node.level, false, i});
+                    break;
+                }
+                _add(next, node.key + i * modulus_here);
+            }
         }
-        // A class left unchecked for the limit leaves the answer open.
-        if (_evaluations > MAX_SEARCH_EVALUATIONS) return {std::nullopt, false};
         return {};
     }
 
@@ -262,9 +286,14 @@ private:
         return _program.value(static_cast<std::int64_t>(price), _goal) >= 0;
     }
 
+    // Checks the prices of a class one by one; where the budget runs out
+    // first, the rest of the class waits in the queue.
     void _check_each(WholeNumber from, WholeNumber modulus, std::size_t level) {
-        for (WholeNumber price = from; price <= _last && _evaluations <= MAX_SEARCH_EVALUATIONS;
-             price += modulus) {
+        for (WholeNumber price = from; price <= _last; price += modulus) {
+            if (_evaluations > _budget) {
+                _queue.push({price, level, false});
+                return;
+            }
             if (_reaches(price)) {
                 _queue.push({price, level, true});
                 return;
@@ -369,7 +398,6 @@ private:
     }
 
     const FigureProgram& _program;
-    const WholeNumber _first;
     const WholeNumber _last;
     const int _goal;
     std::array<Real, MAX_FIGURES> _weight{};
@@ -380,6 +408,7 @@ private:
     std::array<bool, MAX_FIGURES> _feeds_rounding{};
     int _last_rounding = -1;
     long _evaluations = 0;
+    long _budget = 0;
     std::vector<Level> _levels;
     std::priority_queue<Node, std::vector<Node>, std::greater<>> _queue;
 };
@@ -389,21 +418,36 @@ private:
 ReachingCent first_reaching_cent(const FigureProgram& program, std::int64_t first, std::int64_t last,
                                  std::int64_t modulus, std::int64_t residue) {
     if (first > last || modulus < 1) return {};
-    // Close to the first price the goal often lies within a few steps: from
-    // a price that misses, no price less than the shortfall divided by the
-    // largest rise of Q per step ahead can reach it.
+    // Prices one after another, from a price that misses skipping those
+    // less than the shortfall divided by the largest rise of Q per step
+    // ahead: cheap where the answer lies close to the first price. Classes:
+    // cheap where it lies far. Both take turns with doubling budgets until
+    // one of them has the answer, so a search costs about twice what the
+    // cheaper of the two would.
     const WholeNumber rise = program.largest_rise(modulus);
     std::int64_t price = first + static_cast<std::int64_t>(remainder_of(residue - first, modulus));
-    for (int step = 0; step < STEPS_BEFORE_CLASSES && price <= last; ++step) {
-        const WholeNumber q = program.value(price, program.last());
-        if (q >= 0) return {price};
-        if (rise <= 0) return {};
-        const WholeNumber steps = (-q + rise - 1) / rise;
-        if (steps > (last - price) / modulus) return {};
-        price += static_cast<std::int64_t>(steps) * modulus;
-    }
     if (price > last) return {};
-    return ClassSearch(program, price, last).run(modulus, residue);
+    std::optional<ClassSearch> classes;
+    long spent = 0;
+    for (long budget = FIRST_BUDGET; spent <= MAX_SEARCH_EVALUATIONS; budget *= 2) {
+        // A price costs one evaluation of the program, a class several.
+        for (long step = 0; step < PRICES_PER_CLASS * budget; ++step) {
+            const WholeNumber q = program.value(price, program.last());
+            if (q >= 0) return {price};
+            if (rise <= 0) return {};
+            const WholeNumber steps = (-q + rise - 1) / rise;
+            if (steps > (last - price) / modulus) return {};
+            price += static_cast<std::int64_t>(steps) * modulus;
+        }
+        if (!classes) {
+            classes.emplace(program, last, modulus);
+            classes->start(price);
+        }
+        const ReachingCent found = classes->resume(budget);
+        if (found.decided) return found;
+        spent += 2 * budget;
+    }
+    return {std::nullopt, false};
 }
 
 }  // namespace gewinnrechner
