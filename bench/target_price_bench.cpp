@@ -5,7 +5,9 @@
 // at each target price found). Then each hard case on its own: margin and
 // markup goals at and a hundredth below the figure the highest price shows,
 // with every price ending, on every worked example; the slowest of them
-// against the same floor.
+// against the same floor. Last, goals at the limit with rates whose
+// periods are long (a VAT rate of 63,82 %, fees of two places that share
+// few factors with 100, returns), outside the worked examples.
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +97,32 @@ void solve_one(benchmark::State& state, std::size_t example, TargetKind kind, co
     state.SetItemsProcessed(state.iterations());
 }
 
+// Goals at the limit of inputs with rates of any two places, where the
+// exact search has to refine many classes of prices.
+void solve_unusual(benchmark::State& state, int which) {
+    const ProfitCalculator calculator;
+    const CalculationInput ebay_high_vat{
+        .channel = Channel::EBAY, .purchase_net = d("0.00"), .shipping_cost = d("1.71"),
+        .sales_gross = d("6.55"), .vat_rate_percent = d("63.82"), .shipping_charge_gross = d("5.72"),
+        .platform_percent_fee = d("4.91"), .platform_fixed_fee = d("0.87"), .ad_percent_fee = d("7.49"),
+        .ad_fixed_cost = d("2.35"), .ebay_profit_mode = ProfitMode::NET_BUSINESS};
+    const CalculationInput ebay_returns{
+        .channel = Channel::EBAY, .purchase_net = d("75.31"), .shipping_cost = d("3.20"),
+        .sales_gross = d("10.00"), .vat_rate_percent = d("19.00"), .shipping_charge_gross = d("0.00"),
+        .platform_percent_fee = d("16.60"), .platform_fixed_fee = d("0.35"), .ad_percent_fee = d("14.49"),
+        .ad_fixed_cost = d("0.12"), .ebay_profit_mode = ProfitMode::NET_BUSINESS,
+        .fee_vat_rate_percent = d("7.00"), .return_rate_percent = d("8.15"),
+        .unsellable_return_percent = d("30.00"), .return_cost = d("2.00")};
+    const CalculationInput& input = which == 0 ? ebay_high_vat : ebay_returns;
+    const PriceTarget target = which == 0 ? PriceTarget{TargetKind::MARGIN_PERCENT, d("83.91")}
+                                          : PriceTarget{TargetKind::MARGIN_PERCENT, d("60.40")};
+    for (auto _ : state) {
+        TargetPriceResult result = solve_target_price(calculator, input, target);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Registered before main runs, so without any decimal: the library's
 // constants may not be there yet.
 const bool HARD_CASES_REGISTERED = [] {
@@ -111,6 +139,10 @@ const bool HARD_CASES_REGISTERED = [] {
             }
         }
     }
+    benchmark::RegisterBenchmark("BM_SolveUnusualRates/ebay_vat_63_82_margin_83_91", solve_unusual, 0)
+        ->MinTime(0.05);
+    benchmark::RegisterBenchmark("BM_SolveUnusualRates/ebay_returns_margin_60_40", solve_unusual, 1)
+        ->MinTime(0.05);
     return true;
 }();
 

@@ -14,10 +14,6 @@
 namespace gewinnrechner {
 namespace {
 
-const std::string TOO_CLOSE_TEXT =
-    "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass sich "
-    "kein centgenauer Zielpreis bestimmen lässt.";
-
 Decimal D(const char* text) { return Decimal::parse(text); }
 Decimal cents(std::int64_t value) {
     return Decimal::from_parts(false, static_cast<DecimalCoefficient>(value), -2);
@@ -363,9 +359,6 @@ TEST_P(RandomInputsWithReturns, AnswerReachesTheGoalAndNoSmallerPriceDoes) {
         const TargetPriceResult result = solve_target_price(CALCULATOR, input, target);
         if (!result.sales_gross) {
             EXPECT_FALSE(result.message.empty());
-            // A goal within the rounding room of the highest ratio the fees
-            // allow is answered honestly without a price.
-            if (result.message == TOO_CLOSE_TEXT) continue;
             for (std::int64_t price = 1; price <= 200; ++price)
                 ASSERT_FALSE(reaches(input, price, target));
             for (std::int64_t price = 1000; price <= 9'999'999'999; price *= 3) {

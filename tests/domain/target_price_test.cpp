@@ -16,9 +16,10 @@
 namespace gewinnrechner {
 namespace {
 
-const std::string TOO_CLOSE_TEXT =
-    "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass sich "
-    "kein centgenauer Zielpreis bestimmen lässt.";
+// A goal within the rounding room above the highest figure the fees allow.
+const std::string TOO_CLOSE_UNREACHABLE =
+    "Das Ziel liegt so knapp über dem, was mit diesen Gebühren höchstens erreichbar ist, dass es "
+    "kein Preis erreicht.";
 
 Decimal D(const char* text) { return Decimal::parse(text); }
 Decimal cents(std::int64_t value) {
@@ -258,11 +259,9 @@ TEST(TargetPrice, UnreachableGoalsSayWhy) {
         {"profit above the highest price", ebay, {TargetKind::PROFIT_EUR, D("90000000.00")},
          "Das Ziel wird erst über dem höchsten Verkaufspreis von 99.999.999,99 € erreicht."},
         // The fee takes the whole price, so the profit stays at -1,00 €; the
-        // bound leaves a cent of room that no check can close.
-        {"goal within the rounding room of what the fees allow", whole_price_fee,
-         {TargetKind::PROFIT_EUR, D("-0.99")},
-         "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass "
-         "sich kein centgenauer Zielpreis bestimmen lässt."},
+        // bound leaves a cent of room, which the exact search closes.
+        {"goal within the rounding room above what the fees allow", whole_price_fee,
+         {TargetKind::PROFIT_EUR, D("-0.99")}, TOO_CLOSE_UNREACHABLE},
         {"rejected input", rejected, {TargetKind::PROFIT_EUR, D("3.00")},
          "Kein Zielpreis, weil die Eingaben ungültig sind: Das Feld 'Einkauf netto' darf nicht "
          "negativ sein. Die Umsatzsteuer muss zwischen 0 und 99,99 Prozent liegen."},
@@ -508,13 +507,9 @@ std::string describe(const ScannedInput& scan, const PriceTarget& target, PriceE
            target.value.to_string() + ", ending " + std::string(enum_text(ending));
 }
 
-const std::string TOO_CLOSE =
-    "Das Ziel liegt so nah an dem, was mit diesen Gebühren höchstens erreichbar ist, dass sich "
-    "kein centgenauer Zielpreis bestimmen lässt.";
-
 TEST(TargetPriceHardCases, AnswersEqualAScanOfEveryCentAndStayWithinTheBudget) {
     int answered = 0;
-    int too_close = 0;
+    int unanswered = 0;
     std::int64_t most_calculations = 0;
     for (const ScannedInput& scan : hard_inputs()) {
         for (const PriceTarget& target : hard_goals(scan)) {
@@ -537,14 +532,9 @@ TEST(TargetPriceHardCases, AnswersEqualAScanOfEveryCentAndStayWithinTheBudget) {
                     expected = scan.first_meeting(target, *plain, ending_cents);
                 }
                 if (!result.sales_gross) {
-                    // No price: only the rounding room near the highest
-                    // figure, or a goal no scanned price reaches.
-                    if (result.message == TOO_CLOSE) {
-                        ++too_close;
-                        EXPECT_NE(target.kind, TargetKind::PROFIT_EUR);
-                    } else {
-                        EXPECT_FALSE(expected) << result.message;
-                    }
+                    // No price: no scanned price reaches the goal either.
+                    EXPECT_FALSE(expected) << result.message;
+                    ++unanswered;
                     continue;
                 }
                 ++answered;
@@ -560,12 +550,10 @@ TEST(TargetPriceHardCases, AnswersEqualAScanOfEveryCentAndStayWithinTheBudget) {
             }
         }
     }
-    // Most of the goals, those a hundredth below the highest figure
-    // included, get their price; only the very top is left to the rounding.
     RecordProperty("most_calculations", std::to_string(most_calculations));
-    std::cout << "answered " << answered << ", too close " << too_close << ", most calculations "
+    std::cout << "answered " << answered << ", no price " << unanswered << ", most calculations "
               << most_calculations << "\n";
-    EXPECT_GT(answered, 4 * too_close);
+    EXPECT_GT(answered, 800);
 }
 
 // The worked examples with margin and markup goals at and just below the
@@ -594,8 +582,13 @@ TEST(TargetPriceHardCases, GoalsAtTheHighestFiguresStayWithinTheBudget) {
                         solve_target_price(counted, example.input, target, ending);
                     most_calculations = std::max(most_calculations, calculations);
                     EXPECT_LE(calculations, 200);
+                    // The highest price reaches the goal: every goal has its
+                    // price, but maybe none with the ending below it.
                     if (!result.sales_gross) {
-                        EXPECT_EQ(result.message, TOO_CLOSE);
+                        EXPECT_NE(ending, PriceEnding::NONE);
+                        EXPECT_EQ(result.message, "Mit der Preisendung " +
+                                                      std::string(PRICE_ENDING_LABELS[ending]) +
+                                                      " erreicht kein Preis bis 99.999.999,99 € das Ziel.");
                         continue;
                     }
                     // A price found reaches the goal, and so does no price
@@ -812,9 +805,6 @@ TEST_P(RandomInputs, AnswerReachesTheGoalAndNoSmallerPriceDoes) {
         const TargetPriceResult result = solve_target_price(CALCULATOR, input, target);
         if (!result.sales_gross) {
             EXPECT_FALSE(result.message.empty());
-            // A goal within the rounding room of the highest ratio the fees
-            // allow is answered honestly without a price.
-            if (result.message == TOO_CLOSE_TEXT) continue;
             // Spot checks: the first cents and a spread over the range.
             for (std::int64_t price = 1; price <= 200; ++price) ASSERT_FALSE(reaches(input, price, target));
             for (std::int64_t price = 1000; price <= 9'999'999'999; price *= 3) {
