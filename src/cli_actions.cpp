@@ -13,7 +13,10 @@ namespace gewinnrechner {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "„" + path.string() + "“"; }
+std::string quoted(const std::filesystem::path& path) {
+    if (path == "-") return "der Standardeingabe";
+    return "„" + path.string() + "“";
+}
 
 // The German cause first, the facility's own message after it: the same
 // words the window shows, led by the file they concern when it is the
@@ -40,11 +43,12 @@ int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
         // damaged file stays as it is, however long the check takes.
         repository.database.integrity().require_sound(IntegrityVerdict::UNTIL_DECIDED);
         const ArticleStore store(repository);
-        const ArticleImportPreview preview = store.preview_import(file);
-        const ArticleImportOutcome outcome = store.commit_import(preview);
-        const ArticleFileReading& reading = preview.reading;
+        const ArticleImportResult result = store.import_in_one_pass(file);
+        const ArticleImportOutcome& outcome = result.outcome;
+        const ArticleFileReport& reading = result.reading;
 
-        out << "Artikel importiert aus " << quoted(file) << " (" << reading.encoding << ", Trennzeichen "
+        out << "Artikel importiert aus " << quoted(file) << " ("
+            << reading.encoding << ", Trennzeichen "
             << (reading.separator == '\t' ? std::string("Tabulator") : "„" + std::string(1, reading.separator) + "“")
             << ").\n";
         out << "Erkannte Spalten:";
@@ -67,6 +71,10 @@ int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
                 out << "  Zeile " << cell.line;
                 if (!cell.column.empty()) out << ", Spalte „" << cell.column << "“";
                 out << ": " << cell.reason << "\n";
+            }
+            if (reading.unlisted_refusals > 0) {
+                out << "  … und " << german_count(reading.unlisted_refusals) << " weitere Gründe, nicht einzeln "
+                    << "aufgeführt.\n";
             }
         }
         out.flush();

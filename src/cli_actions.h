@@ -15,9 +15,11 @@ inline constexpr int EXIT_ACTION_FAILED = 1;     // file unreadable, store faile
 inline constexpr int EXIT_ROWS_REFUSED = 3;      // the good rows are imported
 
 // Imports the file into the store in `data_dir` (the default data directory
-// when absent) and writes a German summary to `out`: new, changed and
-// unchanged articles, each refused row with its line, column and reason.
-// Failures go to `err`.
+// when absent), reading it once ("-" is standard input; pipes work) inside
+// one transaction, and writes a German summary to `out`: the encoding and
+// separator taken, new, changed and unchanged articles, the refused rows
+// with line, column and reason. Failures go to `err`; a file found
+// unreadable on the way stores nothing.
 int import_articles_action(const std::optional<std::filesystem::path>& data_dir,
                            const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 

@@ -1,7 +1,6 @@
 #include "storage/article_csv.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -116,7 +115,7 @@ const std::unordered_map<std::string, ArticleField>& header_fields() {
     return fields;
 }
 
-bool is_computed_header(std::string_view header) {
+bool computed_header(std::string_view header) {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> out;
         for (const std::string& header : computed_headers()) out.push_back(header_key(header));
@@ -143,7 +142,6 @@ bool guarded_by_export(std::string_view text) {
     return !text.empty() && text.front() == '\'' && needs_formula_guard(text.substr(1));
 }
 
-std::string_view unguarded(std::string_view text) { return guarded_by_export(text) ? text.substr(1) : text; }
 
 void append_article_text(std::string& out, const std::string& text) {
     // append_csv_text guards "=" and the like itself; a text that begins
@@ -155,43 +153,9 @@ void append_article_text(std::string& out, const std::string& text) {
     }
 }
 
-std::string quoted_cell(std::string_view text) { return "„" + std::string(text) + "“"; }
+}  // namespace
 
-struct CellResult {
-    std::optional<std::string> refusal;
-};
-
-enum class AmountKind { MONEY, PRICE, VAT };
-
-// Reads an amount cell; an empty cell gives no value.
-std::optional<Decimal> read_amount_cell(std::string_view cell, AmountKind kind, std::string& refusal) {
-    if (is_blank_text(cell)) return std::nullopt;
-    const AmountText reading =
-        read_amount_text(cell, 2, kind == AmountKind::VAT ? AmountUnit::PERCENT : AmountUnit::EURO);
-    if (reading.state != AmountTextState::ACCEPTABLE) {
-        if (reading.negative) {
-            refusal = kind == AmountKind::VAT ? "Die USt darf nicht negativ sein."
-                                              : "Der Betrag " + quoted_cell(trim_text(cell)) + " ist negativ; Beträge dürfen nicht negativ sein.";
-        } else {
-            refusal = quoted_cell(trim_text(cell)) +
-                      " ist kein lesbarer Betrag (erwartet wird eine Zahl wie 12,50 mit höchstens zwei "
-                      "Nachkommastellen).";
-        }
-        return std::nullopt;
-    }
-    if (kind == AmountKind::VAT && reading.value >= Decimal(100)) {
-        refusal = "Die USt muss zwischen 0 und 99,99 % liegen, nicht " + quoted_cell(trim_text(cell)) + ".";
-        return std::nullopt;
-    }
-    if (kind == AmountKind::PRICE && reading.value.is_zero()) {
-        refusal = "Ein Preis von 0,00 € ist kein Verkaufspreis; bleibt die Zelle leer, wird der Artikel dort "
-                  "nicht verkauft.";
-        return std::nullopt;
-    }
-    return reading.value;
-}
-
-std::optional<AmazonFulfillmentMode> read_fulfillment(std::string_view cell) {
+std::optional<AmazonFulfillmentMode> fulfillment_of_text(std::string_view cell) {
     const std::string key = header_key(cell);
     if (key.empty()) return AmazonFulfillmentMode::FBM;
     // Amazon's own report words: MFN (merchant) and AFN (Amazon).
@@ -204,7 +168,17 @@ std::optional<AmazonFulfillmentMode> read_fulfillment(std::string_view cell) {
     return std::nullopt;
 }
 
-}  // namespace
+std::string_view without_formula_guard(std::string_view text) {
+    return guarded_by_export(text) ? text.substr(1) : text;
+}
+
+std::optional<ArticleField> field_of_header(std::string_view header) {
+    const auto found = header_fields().find(header_key(header));
+    if (found == header_fields().end()) return std::nullopt;
+    return found->second;
+}
+
+bool is_computed_header(std::string_view header) { return computed_header(header); }
 
 std::string_view article_field_header(ArticleField field) { return FIELD_HEADERS[index_of(field)]; }
 
@@ -281,210 +255,6 @@ Article merged_article(const Article& base, const ImportedRow& row) {
     if (has(ArticleField::AMAZON_FBA_FEE)) out.amazon_fba_fee_net = v.amazon_fba_fee_net;
     if (has(ArticleField::NOTE)) out.note = v.note;
     return out;
-}
-
-ArticleFileReading read_article_csv(std::string_view bytes) {
-    ArticleFileReading reading;
-    const DecodedText decoded = decode_csv_bytes(bytes);
-    reading.encoding = decoded.encoding;
-    std::string_view text = decoded.text;
-
-    // Excel's hint line "sep=;" names the separator and is no header.
-    int first_line = 1;
-    std::optional<char> separator;
-    if (text.size() >= 5 && header_key(text.substr(0, 3)) == "sep" && text[3] == '=') {
-        const std::size_t end = text.find_first_of("\r\n");
-        const std::string_view hint = text.substr(4, end == std::string_view::npos ? text.npos : end - 4);
-        if (hint.size() == 1) {
-            separator = hint[0];
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end);
-            if (text.starts_with("\r\n")) text.remove_prefix(2);
-            else if (!text.empty()) text.remove_prefix(1);
-            first_line = 2;
-        }
-    }
-    reading.separator = separator ? *separator : detect_separator(text);
-    CsvReader reader(text, reading.separator, first_line);
-    const auto blank_record = [](const CsvRecord& record) {
-        return std::all_of(record.fields.begin(), record.fields.end(),
-                           [](const std::string& field) { return is_blank_text(field); });
-    };
-    CsvRecord header;
-    bool has_header = false;
-    while (!has_header && reader.next(header)) has_header = !blank_record(header);
-    if (!has_header) throw ArticleFileError("Die Datei enthält keine Kopfzeile mit Spaltennamen.");
-
-    // Column index -> field.
-    std::vector<std::optional<ArticleField>> column_fields(header.fields.size());
-    std::bitset<ARTICLE_FIELD_COUNT> recognised;
-    for (std::size_t c = 0; c < header.fields.size(); ++c) {
-        const std::string name(trim_text(unguarded(header.fields[c])));
-        if (name.empty()) continue;
-        const auto found = header_fields().find(header_key(name));
-        if (found == header_fields().end()) {
-            if (is_computed_header(name)) {
-                reading.computed_columns.push_back(name);
-            } else {
-                reading.unknown_columns.push_back(name);
-            }
-            continue;
-        }
-        if (recognised.test(index_of(found->second))) {
-            reading.unknown_columns.push_back(name + " (doppelt, ignoriert)");
-            continue;
-        }
-        recognised.set(index_of(found->second));
-        column_fields[c] = found->second;
-        reading.columns.push_back({name, found->second});
-    }
-    if (!recognised.test(index_of(ArticleField::SKU))) {
-        throw ArticleFileError(
-            "Die Datei hat keine Spalte für die Artikelnummer (etwa „Artikelnummer“ oder „SKU“); ohne sie lässt "
-            "sich kein Artikel zuordnen.");
-    }
-
-    // Rows, with every problem of each.
-    // The rows are read in place into reading.rows; the refused ones are
-    // taken out at the end. problems[i] belongs to rows[i].
-    std::vector<ImportedRow>& rows = reading.rows;
-    std::vector<std::vector<RefusedCell>> problems;
-    // Lines give an upper bound of the records.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    rows.reserve(lines);
-    problems.reserve(lines);
-    CsvRecord record;
-    while (reader.next(record)) {
-        if (blank_record(record) && !record.unclosed_quote) continue;
-        ImportedRow& row = rows.emplace_back();
-        std::vector<RefusedCell>& row_problems = problems.emplace_back();
-        row.line = record.line;
-        row.present = recognised;
-        const auto refuse = [&](std::size_t column, std::string reason) {
-            row_problems.push_back(
-                {record.line, column < header.fields.size() ? std::string(trim_text(header.fields[column])) : std::string(),
-                 std::move(reason)});
-        };
-        if (record.unclosed_quote) {
-            refuse(header.fields.size(), "Ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen.");
-        }
-        for (std::size_t c = header.fields.size(); c < record.fields.size(); ++c) {
-            if (!is_blank_text(record.fields[c])) {
-                refuse(header.fields.size(), "Die Zeile hat mehr Felder als die Kopfzeile Spalten; steht ein "
-                                             "Trennzeichen ohne Anführungszeichen in einem Feld?");
-                break;
-            }
-        }
-        bool sku_seen = false;
-        for (std::size_t c = 0; c < column_fields.size(); ++c) {
-            if (!column_fields[c]) continue;
-            const ArticleField field = *column_fields[c];
-            const std::string_view cell = c < record.fields.size() ? unguarded(record.fields[c]) : std::string_view();
-            std::string refusal;
-            Article& v = row.values;
-            switch (field) {
-                case ArticleField::SKU:
-                    v.sku = std::string(trim_text(cell));
-                    sku_seen = true;
-                    if (v.sku.empty()) refusal = "Die Artikelnummer fehlt.";
-                    break;
-                case ArticleField::NAME: v.name = std::string(trim_text(cell)); break;
-                case ArticleField::NOTE: v.note = std::string(cell); break;
-                case ArticleField::EAN: {
-                    if (is_blank_text(cell)) break;
-                    v.ean = normalize_ean(cell);
-                    const EanCheck check = check_ean(v.ean);
-                    if (check == EanCheck::WRONG_LENGTH) {
-                        refusal = "Die EAN " + quoted_cell(trim_text(cell)) + " hat nicht 8 oder 13 Ziffern.";
-                    } else if (check == EanCheck::WRONG_CHECK_DIGIT) {
-                        refusal = "Die Prüfziffer der EAN " + quoted_cell(trim_text(cell)) + " stimmt nicht.";
-                    }
-                    break;
-                }
-                case ArticleField::VAT_RATE: v.vat_rate_percent = read_amount_cell(cell, AmountKind::VAT, refusal); break;
-                case ArticleField::PURCHASE_PRICE:
-                    v.purchase_price = read_amount_cell(cell, AmountKind::MONEY, refusal).value_or(Decimal::parse("0.00"));
-                    break;
-                case ArticleField::SHIPPING_COST: v.shipping_cost = read_amount_cell(cell, AmountKind::MONEY, refusal); break;
-                case ArticleField::SHOP_PRICE:
-                case ArticleField::EBAY_PRICE:
-                case ArticleField::AMAZON_PRICE: {
-                    const auto channel = static_cast<Channel>((index_of(field) - index_of(ArticleField::SHOP_PRICE)) / 2);
-                    v.offer(channel).price_gross = read_amount_cell(cell, AmountKind::PRICE, refusal);
-                    break;
-                }
-                case ArticleField::SHOP_SHIPPING_CHARGE:
-                case ArticleField::EBAY_SHIPPING_CHARGE:
-                case ArticleField::AMAZON_SHIPPING_CHARGE: {
-                    const auto channel = static_cast<Channel>((index_of(field) - index_of(ArticleField::SHOP_PRICE)) / 2);
-                    v.offer(channel).shipping_charge_gross = read_amount_cell(cell, AmountKind::MONEY, refusal);
-                    break;
-                }
-                case ArticleField::AMAZON_FULFILLMENT: {
-                    const auto mode = read_fulfillment(cell);
-                    if (mode) {
-                        v.amazon_fulfillment_mode = *mode;
-                    } else {
-                        refusal = "Amazon-Fulfillment muss „FBM“ oder „FBA“ sein, nicht " +
-                                  quoted_cell(trim_text(cell)) + ".";
-                    }
-                    break;
-                }
-                case ArticleField::AMAZON_FBA_FEE:
-                    v.amazon_fba_fee_net = read_amount_cell(cell, AmountKind::MONEY, refusal).value_or(Decimal::parse("0.00"));
-                    break;
-            }
-            if (!refusal.empty()) refuse(c, std::move(refusal));
-        }
-        if (!sku_seen) refuse(0, "Die Artikelnummer fehlt.");
-    }
-
-    // A SKU twice in the file: which row is meant cannot be told, so every
-    // row with it is refused.
-    std::unordered_map<std::string_view, std::size_t> first_row_of_sku;
-    first_row_of_sku.reserve(rows.size());
-    std::vector<std::string_view> repeated;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string& sku = rows[i].values.sku;
-        if (sku.empty()) continue;
-        if (!first_row_of_sku.emplace(sku, i).second) repeated.push_back(sku);
-    }
-    std::unordered_map<std::string_view, std::vector<int>> lines_of_sku;
-    for (const std::string_view sku : repeated) lines_of_sku.emplace(sku, std::vector<int>{});
-    if (!lines_of_sku.empty()) {
-        for (const ImportedRow& row : rows) {
-            const auto found = lines_of_sku.find(row.values.sku);
-            if (found != lines_of_sku.end()) found->second.push_back(row.line);
-        }
-    }
-    std::size_t sku_column = 0;
-    for (std::size_t c = 0; c < column_fields.size(); ++c) {
-        if (column_fields[c] == ArticleField::SKU) sku_column = c;
-    }
-    for (std::size_t i = 0; i < rows.size() && !lines_of_sku.empty(); ++i) {
-        const auto found = lines_of_sku.find(rows[i].values.sku);
-        if (found == lines_of_sku.end() || found->second.size() < 2) continue;
-        std::string lines;
-        for (const int line : found->second) {
-            if (line == rows[i].line) continue;
-            lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-        }
-        problems[i].push_back({rows[i].line, std::string(trim_text(header.fields[sku_column])),
-                               "Die Artikelnummer " + quoted_cell(rows[i].values.sku) +
-                                   " steht mehrfach in der Datei (auch in Zeile " + lines + ")."});
-    }
-
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (problems[i].empty()) {
-            if (kept != i) rows[kept] = std::move(rows[i]);
-            ++kept;
-        } else {
-            ++reading.refused_rows;
-            for (RefusedCell& problem : problems[i]) reading.refused.push_back(std::move(problem));
-        }
-    }
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
-    return reading;
 }
 
 void append_article_csv_header(std::string& out) {

@@ -3,16 +3,15 @@
 // The article list as a CSV file: reading what German spreadsheets and the
 // list's own export write, and writing the export.
 //
-// Reading: UTF-8 with or without byte-order mark, UTF-16 with byte-order
-// mark (Excel's "Unicode-Text"), else Windows-1252 when the bytes are not
-// UTF-8; ";", "," or tab as separator, chosen by the header line (or an
-// Excel "sep=" line); fields in double quotes with separators, doubled quotes
-// and line breaks; CR LF, LF or CR at the line ends. Columns are found by
-// their header (ARTICLE_COLUMN_SYNONYMS), amounts read like the amount fields.
+// Reading: the text as CsvFileReader reads it (encodings, separators, quotes,
+// line numbers), the columns found by their header (article_column_synonyms),
+// amounts read like the amount fields; ArticleCsvRows reads the rows and
+// ArticleImportPass (article_import_pass.h) takes them one by one.
 
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +19,7 @@
 
 #include "domain/article.h"
 #include "domain/article_list.h"
+#include "storage/csv_file_reader.h"
 
 namespace gewinnrechner {
 
@@ -59,46 +59,28 @@ const std::vector<ColumnSynonyms>& article_column_synonyms();
 
 // The file cannot be imported at all: not readable as text, no header, no
 // SKU column. The message is German.
-class ArticleFileError : public std::runtime_error {
+class ArticleFileError : public CsvFileError {
 public:
-    using std::runtime_error::runtime_error;
+    using CsvFileError::CsvFileError;
 };
 
-struct DecodedText {
-    std::string text;      // UTF-8 without byte-order mark
-    std::string encoding;  // "UTF-8", "UTF-8 mit BOM", "UTF-16 mit BOM", "Windows-1252"
-};
-DecodedText decode_csv_bytes(std::string_view bytes);
+// A SKU has at most this many characters.
+inline constexpr std::size_t MAX_SKU_CHARACTERS = 64;
+// How many refusals a report lists by line; the rest are counted.
+inline constexpr std::size_t MAX_LISTED_REFUSALS = 1000;
 
-struct CsvRecord {
-    int line = 0;  // line of the file the record begins on, from 1
-    std::vector<std::string> fields;
-    bool unclosed_quote = false;
-};
-
-// ";", "," or "\t": the one the header line holds most often outside quotes
-// (";" on a tie or when it holds none).
-char detect_separator(std::string_view text);
-
-// Reads the records of a text one by one into a record whose strings it
-// reuses, so that a long file costs no allocation per field.
-class CsvReader {
-public:
-    // `first_line` is the file line the text begins on.
-    CsvReader(std::string_view text, char separator, int first_line = 1)
-        : text_(text), separator_(separator), line_(first_line) {}
-    // The next record; false at the end of the text.
-    bool next(CsvRecord& record);
-
-private:
-    std::string_view text_;
-    std::size_t position_ = 0;
-    char separator_;
-    int line_;
-};
-
-// All records of the text.
-std::vector<CsvRecord> parse_csv(std::string_view text, char separator, int first_line = 1);
+// The field a header names, found through its synonyms; none for an
+// unknown header.
+std::optional<ArticleField> field_of_header(std::string_view header);
+// A figure of the list's own export ("eBay Gewinn in €"), computed and so
+// ignored by the import.
+bool is_computed_header(std::string_view header);
+// The Amazon fulfilment a cell names (FBM, FBA, MFN, AFN, ...); an empty
+// cell is FBM, an unknown word none.
+std::optional<AmazonFulfillmentMode> fulfillment_of_text(std::string_view cell);
+// The text without the apostrophe the export puts before a formula-like
+// text ("'=A1" is "=A1").
+std::string_view without_formula_guard(std::string_view text);
 
 struct RecognisedColumn {
     std::string header;  // as in the file
@@ -118,22 +100,38 @@ struct ImportedRow {
     std::bitset<ARTICLE_FIELD_COUNT> present;
 };
 
-struct ArticleFileReading {
-    std::string encoding;
+// What reading an article file found, besides its rows.
+struct ArticleFileReport {
+    std::string encoding;  // "UTF-8", "UTF-8 mit BOM", "UTF-16 mit BOM", "Windows-1252"
     char separator = ';';
     std::vector<RecognisedColumn> columns;
     // Headers the import does not know; their cells are ignored.
     std::vector<std::string> unknown_columns;
     // The figures of the list's own export; computed, so ignored.
     std::vector<std::string> computed_columns;
-    std::vector<ImportedRow> rows;
-    // Every problem of every refused row, in line order.
+    // The problems of the refused rows in line order, the first
+    // MAX_LISTED_REFUSALS of them; a repeated SKU is one entry naming its
+    // lines.
     std::vector<RefusedCell> refused;
+    // Problems found beyond those listed.
+    std::size_t unlisted_refusals = 0;
+    // Rows refused; a quote left open counts every line it took with it.
     int refused_rows = 0;
+    // Good rows by what they do to the stored articles.
+    int new_articles = 0;
+    int changed_articles = 0;
+    int unchanged_articles = 0;
 };
 
-// Reads the bytes of a CSV file. Throws ArticleFileError when the file has
-// no header line or no SKU column, or claims UTF-8 and is not.
+// A whole small text read at once, with its good rows (for tests and
+// tools; the store streams its files).
+struct ArticleFileReading : ArticleFileReport {
+    std::vector<ImportedRow> rows;
+};
+
+// Reads CSV bytes as the import does, every good row counting as new.
+// Throws ArticleFileError (a CsvFileError) when the text has no header line
+// or no SKU column, or cannot be read as text.
 ArticleFileReading read_article_csv(std::string_view bytes);
 
 // The article with the present fields of `row` taken over.

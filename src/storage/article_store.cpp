@@ -2,128 +2,29 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
 
 #include "domain/amount_text.h"
+#include "storage/article_import_pass.h"
+#include "storage/article_table.h"
+#include "storage/csv_file_reader.h"
 #include "storage/safe_file.h"
+#include "storage/stored_article_sink.h"
 
 namespace gewinnrechner {
 
 namespace {
 
-// The columns of an article row, in the order of every query and insert here.
-constexpr const char* ARTICLE_COLUMNS =
-    "sku, name, ean, vat_rate_percent, purchase_price, shipping_cost, shop_price_gross, "
-    "shop_shipping_charge_gross, ebay_price_gross, ebay_shipping_charge_gross, amazon_price_gross, "
-    "amazon_shipping_charge_gross, amazon_fulfillment_mode, amazon_fba_fee_net, note";
-constexpr int ARTICLE_COLUMN_COUNT = 15;
-
-const std::string& select_sql() {
-    static const std::string sql = std::string("SELECT id, ") + ARTICLE_COLUMNS + " FROM articles ORDER BY sku";
-    return sql;
-}
-
-const std::string& upsert_sql() {
-    static const std::string sql = [] {
-        std::string marks;
-        for (int i = 0; i < ARTICLE_COLUMN_COUNT; ++i) marks += i == 0 ? "?" : ", ?";
-        std::string sets;
-        std::string columns = ARTICLE_COLUMNS;
-        std::size_t start = 0;
-        while (start < columns.size()) {
-            std::size_t end = columns.find(", ", start);
-            if (end == std::string::npos) end = columns.size();
-            const std::string column = columns.substr(start, end - start);
-            if (column != "sku") sets += (sets.empty() ? "" : ", ") + column + " = excluded." + column;
-            start = end + 2;
-        }
-        return std::string("INSERT INTO articles (") + ARTICLE_COLUMNS + ") VALUES (" + marks +
-               ") ON CONFLICT(sku) DO UPDATE SET " + sets;
-    }();
-    return sql;
-}
-
-std::optional<Decimal> optional_decimal(const SQLite::Column& column) {
-    if (column.isNull()) return std::nullopt;
-    return Decimal::parse(column.getString());
-}
-
-Article article_from_row(const SQLite::Statement& query) {
-    Article a;
-    a.article_id = query.getColumn(0).getInt64();
-    a.sku = query.getColumn(1).getString();
-    a.name = query.getColumn(2).getString();
-    a.ean = query.getColumn(3).getString();
-    a.vat_rate_percent = optional_decimal(query.getColumn(4));
-    a.purchase_price = Decimal::parse(query.getColumn(5).getString());
-    a.shipping_cost = optional_decimal(query.getColumn(6));
-    for (int c = 0; c < 3; ++c) {
-        a.offers[static_cast<std::size_t>(c)].price_gross = optional_decimal(query.getColumn(7 + 2 * c));
-        a.offers[static_cast<std::size_t>(c)].shipping_charge_gross = optional_decimal(query.getColumn(8 + 2 * c));
-    }
-    a.amazon_fulfillment_mode = enum_from_text<AmazonFulfillmentMode>(query.getColumn(13).getString());
-    a.amazon_fba_fee_net = Decimal::parse(query.getColumn(14).getString());
-    a.note = query.getColumn(15).getString();
-    return a;
-}
-
-// The decimal storage text: exactly the digits the value holds. Amounts of
-// the list (two places, below 10^18) are written directly; others as
-// Decimal::to_string writes them.
-void bind_decimal(SQLite::Statement& statement, int index, const Decimal& value) {
-    const DecimalCoefficient coefficient = value.coefficient();
-    if (value.exponent() != -2 || coefficient >= 1'000'000'000'000'000'000ULL) {
-        statement.bind(index, value.to_string());
-        return;
-    }
-    char buffer[32];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    auto rest = static_cast<unsigned long long>(coefficient);
-    for (int k = 0; k < 2; ++k) {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    }
-    *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (value.is_negative()) *--p = '-';
-    statement.bind(index, std::string(p, end));  // short: no allocation
-}
-
-void bind_optional(SQLite::Statement& statement, int index, const std::optional<Decimal>& value) {
-    if (value) {
-        bind_decimal(statement, index, *value);
-    } else {
-        statement.bind(index);
-    }
-}
-
-// Binds the 15 columns in the order of ARTICLE_COLUMNS from `first` on.
-void bind_article(SQLite::Statement& statement, const Article& a, int first = 1) {
-    int i = first;
-    statement.bind(i++, a.sku);
-    statement.bind(i++, a.name);
-    statement.bind(i++, a.ean);
-    bind_optional(statement, i++, a.vat_rate_percent);
-    bind_decimal(statement, i++, a.purchase_price);
-    bind_optional(statement, i++, a.shipping_cost);
-    for (const ChannelOffer& offer : a.offers) {
-        bind_optional(statement, i++, offer.price_gross);
-        bind_optional(statement, i++, offer.shipping_charge_gross);
-    }
-    statement.bind(i++, std::string(enum_text(a.amazon_fulfillment_mode)));
-    bind_decimal(statement, i++, a.amazon_fba_fee_net);
-    statement.bind(i++, a.note);
-}
+using article_table::article_from_row;
+using article_table::bind_article;
+constexpr const char* ARTICLE_COLUMNS = article_table::COLUMNS;
+constexpr int ARTICLE_COLUMN_COUNT = article_table::COLUMN_COUNT;
+const std::string& select_sql() { return article_table::select_all_sql(); }
 
 std::vector<Article> read_articles(SQLite::Database& connection) {
     std::vector<Article> articles;
@@ -219,62 +120,14 @@ std::optional<ArticleGoal> goal_from_setting(const std::string& text) {
     }
 }
 
-std::string read_whole_file(const std::filesystem::path& path) {
-    if (std::filesystem::is_directory(path)) {
-        throw std::filesystem::filesystem_error("cannot read a directory", path,
-                                                std::make_error_code(std::errc::is_a_directory));
-    }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        throw std::filesystem::filesystem_error("cannot open file", path,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    const std::streamoff size = in.tellg();
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    in.seekg(0);
-    if (size > 0) in.read(bytes.data(), size);
-    if (in.bad() || (size > 0 && in.gcount() != size)) {
-        throw std::filesystem::filesystem_error("cannot read file", path,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    return bytes;
+ArticleImportOutcome outcome_of(const ArticleFileReport& report) {
+    return {report.new_articles, report.changed_articles, report.unchanged_articles, report.refused_rows};
 }
 
-// How the good rows of a file meet the stored articles: a row whose SKU is
-// new is its own article (its fields not in the file hold the defaults), a
-// stored one gets the file's columns.
-struct Classified {
-    // Per row: absent for a new article, else the stored one.
-    std::vector<const Article*> stored_of_row;
-    int new_articles = 0;
-    int changed_articles = 0;
-    int unchanged_articles = 0;
-};
-
-Classified classify(const std::vector<ImportedRow>& rows, const std::vector<Article>& stored,
-                    std::vector<Article>* merged_changes) {
-    std::unordered_map<std::string_view, const Article*> by_sku;
-    by_sku.reserve(stored.size());
-    for (const Article& article : stored) by_sku.emplace(article.sku, &article);
-    Classified out;
-    out.stored_of_row.reserve(rows.size());
-    for (const ImportedRow& row : rows) {
-        const auto found = by_sku.find(row.values.sku);
-        if (found == by_sku.end()) {
-            out.stored_of_row.push_back(nullptr);
-            ++out.new_articles;
-            continue;
-        }
-        out.stored_of_row.push_back(found->second);
-        Article merged = merged_article(*found->second, row);
-        if (merged.same_content(*found->second)) {
-            ++out.unchanged_articles;
-        } else {
-            ++out.changed_articles;
-            if (merged_changes) merged_changes->push_back(std::move(merged));
-        }
-    }
-    return out;
+std::string file_changed_message(const std::filesystem::path& path) {
+    return "Die Datei „" + path.string() +
+           "“ wurde seit der Vorschau geändert; nichts wurde importiert. Bitte den Import erneut starten, damit "
+           "die Vorschau zeigt, was die Datei jetzt enthält.";
 }
 
 }  // namespace
@@ -372,39 +225,52 @@ void ArticleStore::set_list_goal(const ArticleGoal& goal) const {
 ArticleImportPreview ArticleStore::preview_import(const std::filesystem::path& path) const {
     ArticleImportPreview preview;
     preview.path = path;
-    preview.reading = read_article_csv(read_whole_file(path));
-    const Classified classified = classify(preview.reading.rows, list_articles(), nullptr);
-    preview.new_articles = classified.new_articles;
-    preview.changed_articles = classified.changed_articles;
-    preview.unchanged_articles = classified.unchanged_articles;
+    CsvFileReader reader(ByteSource::open(path, SourceKinds::REGULAR_FILES));
+    preview.identity = reader.source().identity();
+    {
+        // One read transaction: every row is compared with the same store.
+        SQLite::Database connection = repository_.database.connect_for_reading();
+        SQLite::Transaction reading(connection, SQLite::TransactionBehavior::DEFERRED);
+        StoredArticleSink sink(connection, StoredArticleSink::Mode::COMPARE);
+        preview.reading = run_article_import(reader, sink);
+    }
+    preview.fingerprint = reader.source().fingerprint();
+    preview.new_articles = preview.reading.new_articles;
+    preview.changed_articles = preview.reading.changed_articles;
+    preview.unchanged_articles = preview.reading.unchanged_articles;
     return preview;
 }
 
 ArticleImportOutcome ArticleStore::commit_import(const ArticleImportPreview& preview,
                                                  const std::function<void(int, int)>& progress) const {
-    return repository_.database.write([&](SQLite::Database& connection) {
-        const std::vector<Article> stored = read_articles(connection);
-        std::vector<Article> changes;
-        const Classified classified = classify(preview.reading.rows, stored, &changes);
-        SQLite::Statement upsert(connection, upsert_sql());
-        const int total = classified.new_articles + classified.changed_articles;
-        int written = 0;
-        const auto write = [&](const Article& article) {
-            bind_article(upsert, article);
-            upsert.exec();
-            upsert.reset();
-            ++written;
+    CsvFileReader reader(ByteSource::open(preview.path, SourceKinds::REGULAR_FILES));
+    if (reader.source().identity() != preview.identity) throw ImportFileChangedError(file_changed_message(preview.path));
+    const int total = preview.new_articles + preview.changed_articles;
+    ArticleFileReport report;
+    repository_.database.write([&](SQLite::Database& connection) {
+        StoredArticleSink sink(connection, StoredArticleSink::Mode::STORE, [&](int written) {
             if (progress && (written % 256 == 0 || written == total)) progress(written, total);
-        };
-        // A new article is the row's values as read: the fields the file lacks
-        // already hold the defaults.
-        for (std::size_t i = 0; i < preview.reading.rows.size(); ++i) {
-            if (classified.stored_of_row[i] == nullptr) write(preview.reading.rows[i].values);
+        });
+        report = run_article_import(reader, sink);
+        if (reader.source().fingerprint() != preview.fingerprint) {
+            throw ImportFileChangedError(file_changed_message(preview.path));
         }
-        for (const Article& article : changes) write(article);
-        return ArticleImportOutcome{classified.new_articles, classified.changed_articles,
-                                    classified.unchanged_articles, preview.reading.refused_rows};
     });
+    return outcome_of(report);
+}
+
+ArticleImportResult ArticleStore::import_in_one_pass(const std::filesystem::path& path,
+                                                     const std::function<void(int, int)>& progress) const {
+    CsvFileReader reader(ByteSource::open(path, SourceKinds::ANY));
+    ArticleImportResult result;
+    repository_.database.write([&](SQLite::Database& connection) {
+        StoredArticleSink sink(connection, StoredArticleSink::Mode::STORE, [&](int written) {
+            if (progress && written % 256 == 0) progress(written, 0);
+        });
+        result.reading = run_article_import(reader, sink);
+    });
+    result.outcome = outcome_of(result.reading);
+    return result;
 }
 
 std::filesystem::path ArticleStore::export_articles(const std::filesystem::path& target_path,

@@ -21,6 +21,7 @@
 #include "domain/article.h"
 #include "domain/article_list.h"
 #include "storage/article_csv.h"
+#include "storage/byte_source.h"
 #include "storage/repository.h"
 
 namespace gewinnrechner {
@@ -44,15 +45,26 @@ struct ArticleListSetup {
     std::vector<std::string> notices;
 };
 
-// What an import would do, shown before anything is stored.
+// The file an import previewed is no longer the same when it is committed:
+// nothing is stored. German message.
+class ImportFileChangedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What an import would do, shown before anything is stored. Holds counts
+// and the listed refusals, never the rows: the commit reads the file again.
 struct ArticleImportPreview {
     std::filesystem::path path;
-    ArticleFileReading reading;
+    ArticleFileReport reading;
     // Good rows whose SKU is not stored yet / is stored with other values /
     // is stored with the same values.
     int new_articles = 0;
     int changed_articles = 0;
     int unchanged_articles = 0;
+    // The file as it was read, for the commit to check.
+    std::optional<FileIdentity> identity;
+    std::uint64_t fingerprint = 0;
 
     int refused_rows() const { return reading.refused_rows; }
     bool has_refusals() const { return reading.refused_rows > 0; }
@@ -64,6 +76,12 @@ struct ArticleImportOutcome {
     int changed_articles = 0;
     int unchanged_articles = 0;
     int refused_rows = 0;
+};
+
+// What an import in one pass read and did.
+struct ArticleImportResult {
+    ArticleFileReport reading;
+    ArticleImportOutcome outcome;
 };
 
 class ArticleStore {
@@ -96,17 +114,30 @@ public:
     void set_list_preset(Channel channel, const std::string& preset_name) const;
     void set_list_goal(const ArticleGoal& goal) const;
 
-    // Reads the file and compares its good rows with the stored articles;
-    // stores nothing. Throws ArticleFileError for a file that cannot be
-    // imported at all, std::filesystem::filesystem_error when it cannot be read.
+    // Reads the file (a regular file only, so that a named pipe cannot
+    // block the caller) and compares its good rows with the stored
+    // articles, one SKU lookup per row; stores nothing and keeps no rows.
+    // Throws ArticleFileError (a CsvFileError) for a file that cannot be
+    // imported at all, ByteSourceError for anything but a regular file,
+    // std::filesystem::filesystem_error when it cannot be read.
     ArticleImportPreview preview_import(const std::filesystem::path& path) const;
-    // Stores the good rows of the preview in one transaction: new SKUs are
-    // added, stored ones get the values of the file's columns (other fields
-    // keep theirs); nothing is deleted. Compared afresh with the store inside
-    // the transaction. `progress` is called with the rows written so far and
-    // their number.
+    // Reads the previewed file again and stores its good rows in one
+    // transaction: new SKUs are added, stored ones get the values of the
+    // file's columns (other fields keep theirs); nothing is deleted.
+    // Compared afresh with the store inside the transaction. A file changed
+    // since the preview (identity or bytes) stores nothing and throws
+    // ImportFileChangedError. `progress` is called with the articles written
+    // so far and the number the preview expects.
     ArticleImportOutcome commit_import(const ArticleImportPreview& preview,
                                        const std::function<void(int, int)>& progress = {}) const;
+    // Reads the file once, front to back, and stores its good rows as it
+    // goes, all in one transaction: "-" is standard input, pipes and named
+    // pipes are read as they come. When the file turns out unreadable on
+    // the way (an encoding mixture in its last line), nothing is stored and
+    // the error passes. `progress` is called with the articles written so
+    // far (and 0, the number being unknown).
+    ArticleImportResult import_in_one_pass(const std::filesystem::path& path,
+                                           const std::function<void(int, int)>& progress = {}) const;
 
     // Writes the articles with their figures (row for row) as a CSV file;
     // atomic like the history export, and never onto the database.

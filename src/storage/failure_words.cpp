@@ -12,6 +12,8 @@
 #include "domain/models.h"
 #include "storage/article_csv.h"
 #include "storage/article_store.h"
+#include "storage/byte_source.h"
+#include "storage/csv_file_reader.h"
 #include "storage/database.h"
 #include "storage/database_files.h"
 #include "storage/integrity_verdict.h"
@@ -168,7 +170,9 @@ StoreFailure store_failure(const std::exception& error) {
 }
 
 bool failure_message_is_german(const std::exception& error) {
-    return dynamic_cast<const ArticleFileError*>(&error) != nullptr ||
+    return dynamic_cast<const CsvFileError*>(&error) != nullptr ||
+           dynamic_cast<const ByteSourceError*>(&error) != nullptr ||
+           dynamic_cast<const ImportFileChangedError*>(&error) != nullptr ||
            dynamic_cast<const DuplicateSkuError*>(&error) != nullptr ||
            dynamic_cast<const InvalidArticleError*>(&error) != nullptr ||
            dynamic_cast<const ValidationError*>(&error) != nullptr;

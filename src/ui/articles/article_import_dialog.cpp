@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "storage/csv_file_reader.h"
+
 namespace gewinnrechner {
 
 namespace {
@@ -34,6 +36,14 @@ ArticleImportDialog::ArticleImportDialog(const ArticleImportPreview& preview, QW
     setProperty("summaryText", import_preview_summary(preview));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Datei: %1").arg(QString::fromStdString(preview.path.string())), this));
+    const char separator = preview.reading.separator;
+    encoding_label = new QLabel(QStringLiteral("Gelesen als %1, Trennzeichen %2")
+                                    .arg(QString::fromStdString(preview.reading.encoding),
+                                         separator == '\t' ? QStringLiteral("Tabulator")
+                                                           : QStringLiteral("„%1“").arg(QLatin1Char(separator))),
+                                this);
+    encoding_label->setObjectName(QStringLiteral("importEncoding"));
+    layout->addWidget(encoding_label);
     summary_label = new QLabel(import_preview_summary(preview), this);
     summary_label->setObjectName(QStringLiteral("importSummary"));
     layout->addWidget(summary_label);
@@ -64,6 +74,13 @@ ArticleImportDialog::ArticleImportDialog(const ArticleImportPreview& preview, QW
     }
     refused_table->setVisible(refused_table->rowCount() > 0);
     layout->addWidget(refused_table, 1);
+    if (preview.reading.unlisted_refusals > 0) {
+        auto* more = new QLabel(QStringLiteral("… und %1 weitere Gründe, nicht einzeln aufgeführt.")
+                                    .arg(QString::fromStdString(german_count(preview.reading.unlisted_refusals))),
+                                this);
+        more->setObjectName(QStringLiteral("importUnlisted"));
+        layout->addWidget(more);
+    }
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* import = buttons->addButton(QStringLiteral("Importieren"), QDialogButtonBox::AcceptRole);

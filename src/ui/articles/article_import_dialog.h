@@ -1,8 +1,9 @@
 #pragma once
 
 // What an article import would do, shown before anything is stored: the
-// recognised and the ignored columns, the number of new and of changed
-// articles, and every refused row with its line, column and reason.
+// encoding and separator taken, the recognised and the ignored columns, the
+// number of new and of changed articles, and the refused rows with their
+// line, column and reason (the first ones, the rest counted).
 
 #include <QDialog>
 #include <QString>
@@ -24,6 +25,7 @@ public:
     explicit ArticleImportDialog(const ArticleImportPreview& preview, QWidget* parent = nullptr);
 
     QLabel* summary_label = nullptr;
+    QLabel* encoding_label = nullptr;
     QLabel* columns_label = nullptr;
     QTableWidget* refused_table = nullptr;
 };
