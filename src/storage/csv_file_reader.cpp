@@ -79,13 +79,21 @@ bool scan(Scan& s, std::string_view text, std::size_t& position, CsvRecord& r, c
         }
         switch (s.state) {
             case State::RECORD_START:
-                if (c == '\n' || c == '\r') {
-                    // A blank line.
-                    ++s.line;
-                    s.skip_lf = c == '\r';
-                    ++pos;
-                    continue;
+                // Blank lines, at once.
+                while (c == '\n' || c == '\r') {
+                    if (c == '\r') {
+                        ++s.line;
+                        s.skip_lf = true;
+                    } else if (s.skip_lf) {
+                        s.skip_lf = false;
+                    } else {
+                        ++s.line;
+                    }
+                    if (++pos >= n) break;
+                    c = text[pos];
                 }
+                if (pos >= n) continue;
+                s.skip_lf = false;
                 begin_record(s, r, limits);
                 continue;
             case State::FIELD_START:
@@ -106,7 +114,7 @@ bool scan(Scan& s, std::string_view text, std::size_t& position, CsvRecord& r, c
                 } else {
                     while (end < n) {
                         const char d = text[end];
-                        if (d == separator || d == '\n' || d == '\r') break;
+                        if (d == separator || ((d == '\n' || d == '\r') && !s.whole_text)) break;
                         ++end;
                     }
                 }
@@ -327,15 +335,15 @@ void CsvFileReader::split(const CsvLine& line, CsvRecord& record) const {
     Scan s;
     s.line = line.line;
     s.separator = separator_ ? *separator_ : detect_separator(line.text);
+    // A line break that the separator leaves outside quotes (while the line
+    // was read, a quote after another separator held it) stays in its field.
+    s.whole_text = true;
     std::size_t position = 0;
     scan(s, line.text, position, record, limits_);
-    if (s.state != State::RECORD_START) {
-        finish_at_end(s, record, limits_);
-    } else if (position < line.text.size() && !record.fields.empty()) {
-        // The line ended early, at a line break that the separator leaves
-        // outside quotes: the rest stays with the record's last field.
-        const std::size_t line_break = line.text.find_last_of("\r\n", position - 1);
-        record.fields.back() += std::string_view(line.text).substr(line_break);
+    if (!finish_at_end(s, record, limits_)) {
+        // An empty line: one empty field.
+        begin_record(s, record, limits_);
+        finish_record(s, record, limits_);
     }
     record.line = line.line;
     record.end_line = line.end_line;

@@ -145,6 +145,7 @@ public:
         int line = 1;
         bool skip_lf = false;  // a CR ended the last line; an LF right after belongs to it
         bool raw = false;      // next_line: one field holding the line whole
+        bool whole_text = false;  // split: the text is one record, line breaks and all
         char separator = ';';
         std::size_t record_bytes = 0;
         std::string* field = nullptr;  // where the current field's text goes, if kept

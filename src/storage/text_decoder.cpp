@@ -134,9 +134,20 @@ void TextDecoder::_decode_bytes(std::string_view bytes, bool last, std::string& 
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
-        // A run of ASCII at once.
+        // A run of ASCII at once; its line ends counted (an LF right after a
+        // CR ends no line of its own).
         std::size_t run = i;
-        while (run < n && static_cast<unsigned char>(bytes[run]) < 0x80) _count_line_break(bytes[run++]);
+        while (run < n) {
+            const auto c = static_cast<unsigned char>(bytes[run]);
+            if (c >= 0x80) break;
+            if (c == '\n') {
+                if (!(run > i ? bytes[run - 1] == '\r' : after_cr_)) ++line_;
+            } else if (c == '\r') {
+                ++line_;
+            }
+            ++run;
+        }
+        if (run > i) after_cr_ = bytes[run - 1] == '\r';
         out.append(bytes.data() + i, run - i);
         i = run;
         if (i >= n) break;

@@ -222,8 +222,7 @@ TEST(ArticleCsvReadingTest, EveryKindOfRefusedRowWithLineColumnAndGermanReason) 
         std::string reason_part;
     } expected[] = {
         {4, "SKU", "Die Artikelnummer fehlt."},
-        {5, "SKU", "„DOPPELT“ steht mehrfach in der Datei (auch in Zeile 6)"},
-        {6, "SKU", "(auch in Zeile 5)"},
+        {5, "SKU", "„DOPPELT“ steht 2-mal in der Datei (Zeilen 5 und 6)"},
         {7, "EK", "„zwölf“ ist kein lesbarer Betrag"},
         {8, "EK", "ist negativ"},
         {9, "EK", "„1,505“ ist kein lesbarer Betrag (erwartet wird eine Zahl wie 12,50 mit höchstens zwei Nachkommastellen)"},
@@ -233,8 +232,8 @@ TEST(ArticleCsvReadingTest, EveryKindOfRefusedRowWithLineColumnAndGermanReason) 
         {13, "EAN", "hat nicht 8 oder 13 Ziffern"},
         {14, "Amazon-Fulfillment", "muss „FBM“ oder „FBA“ sein, nicht „Kurier“"},
         {15, "eBay Preis", "Ein Preis von 0,00 € ist kein Verkaufspreis"},
-        {16, "", "mehr Felder als die Kopfzeile"},
-        {19, "", "Anführungszeichen"},
+        {16, "", "Zeile 16 hat 9 Felder, die Kopfzeile 8: steht ein Trennzeichen ohne Anführungszeichen"},
+        {19, "", "Ein Anführungszeichen in Zeile 19 wird bis zum Ende der Datei nicht geschlossen"},
     };
     ASSERT_EQ(reading.refused.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
