@@ -246,6 +246,57 @@ TEST_F(CommandLineTest, ADamagedStoreIsNeverWrittenAndTheDatabaseNeverExportedOn
     EXPECT_NE(r.err.find("(Technische Meldung: export target is the database file"), std::string::npos) << r.err;
 }
 
+// The import reads its file once, front to back: standard input as "-",
+// /dev/stdin and a shell's process substitution are pipes.
+TEST_F(CommandLineTest, ArticleImportReadsStandardInputAndPipes) {
+    const fs::path data = root_ / "daten";
+    const std::string program = "HOME=" + quoted((root_ / "home").string()) +
+                                " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                quoted(GEWINNRECHNER_PROGRAM) + " --data-dir " + quoted(data.string()) +
+                                " --import-articles ";
+    const struct {
+        std::string name;
+        std::string command;
+        std::string source;
+    } cases[] = {
+        {"dash", "printf 'SKU;Name\\nA-1;Napf\\n' | " + program + "-", "der Standardeingabe"},
+        {"/dev/stdin", "printf 'SKU;Name\\nA-2;Leine\\n' | " + program + "/dev/stdin", "„/dev/stdin“"},
+        {"process substitution", "bash -c " + quoted(program + "<(printf 'SKU;Name\\nA-3;Ball\\n')"), "„/dev/fd/"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun r = program_run::run("cd " + quoted((root_ / "work").string()) + " && " + c.command, {}, root_);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find("Artikel importiert aus " + c.source), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("(UTF-8, Trennzeichen „;“)"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("Neu: 1, geändert: 0, unverändert: 0, abgelehnt: 0 Zeilen."), std::string::npos) << r.out;
+    }
+    SQLite::Database db((data / "gewinnrechner.db").string());
+    EXPECT_EQ(db.execAndGet("SELECT group_concat(sku, ',') FROM (SELECT sku FROM articles ORDER BY sku)").getString(),
+              "A-1,A-2,A-3");
+}
+
+// A file found unreadable on its last line (a stray byte in UTF-8) stores
+// none of the rows before it.
+TEST_F(CommandLineTest, ArticleImportOfAFileMixingEncodingsStoresNothing) {
+    const fs::path data = root_ / "daten";
+    const fs::path file = root_ / "gemischt.csv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "SKU;Name\nA-0;Napf groß\n";
+        for (int i = 1; i < 3000; ++i) out << "A-" << i << ";Artikel\n";
+        out << "Z-1;Stra\xDF" "e\n";
+    }
+    const ProcessRun r = run({"--data-dir", data.string(), "--import-articles", file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Artikel importieren: Die Datei mischt zwei Kodierungen: Zeile 3002 enthält ein Byte, das "
+                         "kein UTF-8 ist"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Nichts wurde importiert."), std::string::npos) << r.err;
+    SQLite::Database db((data / "gewinnrechner.db").string());
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM articles").getInt(), 0);
+}
+
 TEST_F(CommandLineTest, ArticleOptionsInHelpAndTheirUsageErrors) {
     ProcessRun r = run({"--help"});
     EXPECT_NE(r.out.find("--import-articles FILE"), std::string::npos) << r.out;

@@ -21,16 +21,19 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include "domain/formatting.h"
 #include "storage/article_store.h"
 #include "storage/repository.h"
+#include "ui/articles/article_import_dialog.h"
 #include "ui/articles/article_tab.h"
 #include "ui/articles/article_table_model.h"
 #include "ui/channel/channel_tab.h"
@@ -539,6 +542,42 @@ private slots:
         QTest::mouseClick(tab->import_button, Qt::LeftButton);
         QCOMPARE(dialogs_->of_kind(QStringLiteral("critical")).size(), 1);
         QCOMPARE(dialogs_->of_kind(QStringLiteral("dialog")).size(), 2);
+    }
+
+    // A named pipe chosen as the file never blocks the window, even when
+    // nothing ever writes into it: refused at once, in German.
+    void a_named_pipe_chosen_for_import_is_refused_at_once() {
+        const QString fifo = dir_->filePath(QStringLiteral("pipe.csv"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        auto window = open_list();
+        dialogs_->open_file_answers = {fifo};
+        QTest::mouseClick(window->article_tab->import_button, Qt::LeftButton);
+        const auto critical = dialogs_->of_kind(QStringLiteral("critical"));
+        QCOMPARE(critical.size(), 1);
+        QVERIFY2(critical[0].text.startsWith(QStringLiteral("„")) &&
+                     critical[0].text.contains(QStringLiteral("ist eine benannte Pipe (FIFO), keine gewöhnliche Datei")),
+                 qPrintable(critical[0].text));
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("dialog")).size(), 0);
+        QCOMPARE(store_->list_articles().size(), std::size_t{4});
+    }
+
+    // The preview names the encoding and separator it took, and counts the
+    // refusals it does not list.
+    void the_preview_names_the_encoding_and_counts_unlisted_refusals() {
+        const QString path = dir_->filePath(QStringLiteral("alt.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "Artikelnummer,Name,Einkauf\n";
+        for (int i = 0; i < 1003; ++i) text += "M-" + QByteArray::number(i) + ",Ma\xDF,kaputt\n";
+        file.write(text);
+        file.close();
+        const ArticleImportPreview preview = store_->preview_import(path.toStdString());
+        ArticleImportDialog dialog(preview);
+        QCOMPARE(dialog.encoding_label->text(), QStringLiteral("Gelesen als Windows-1252, Trennzeichen „,“"));
+        QCOMPARE(dialog.refused_table->rowCount(), 1000);
+        auto* more = dialog.findChild<QLabel*>(QStringLiteral("importUnlisted"));
+        QVERIFY(more != nullptr);
+        QCOMPARE(more->text(), QStringLiteral("… und 3 weitere Gründe, nicht einzeln aufgeführt."));
     }
 
     void the_export_writes_one_row_per_article() {
