@@ -148,7 +148,7 @@ void BM_FloorReadBytesAndBareInsert(benchmark::State& state) {
             while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
                 bytes += static_cast<std::size_t>(in.gcount());
             }
-            SQLite::Database connection = repository.database.connect();
+            SQLite::Database connection(repository.database.database_path.string(), SQLite::OPEN_READWRITE);
             SQLite::Transaction transaction(connection);
             SQLite::Statement insert(
                 connection,

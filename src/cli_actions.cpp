@@ -26,7 +26,7 @@ void report_failure(std::ostream& err, const std::string& action, const std::fil
     err << action << ": ";
     if (const auto* fs_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
         if (!file.empty() && fs_error->path1() == file) {
-            err << "Die Datei " << quoted(file) << " lässt sich nicht "
+            err << (file == "-" ? std::string("Die Standardeingabe") : "Die Datei " + quoted(file)) << " lässt sich nicht "
                 << (action == "Artikel importieren" ? "lesen" : "schreiben") << ". ";
         }
     }

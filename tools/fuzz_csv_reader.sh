@@ -12,7 +12,9 @@ seconds=${1:-300}
 build=${2:-build/fuzz}
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Every library the target reaches is instrumented for libFuzzer's coverage.
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
     -DGEWINNRECHNER_BUILD_TESTS=ON -DGEWINNRECHNER_SANITIZE=ON -DGEWINNRECHNER_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target csv_reader_fuzz -j "$(nproc 2>/dev/null || echo 2)"
 corpus="$build/csv_reader_corpus"

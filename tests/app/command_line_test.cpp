@@ -292,7 +292,7 @@ TEST_F(CommandLineTest, ArticleImportOfAFileMixingEncodingsStoresNothing) {
                          "kein UTF-8 ist"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Nichts wurde importiert."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Sie wird nicht gelesen"), std::string::npos) << r.err;
     SQLite::Database db((data / "gewinnrechner.db").string());
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM articles").getInt(), 0);
 }
