@@ -32,12 +32,14 @@ protected:
         fs::create_directories(root_ / "work");
     }
 
-    // Runs the program in root/work with HOME at root/home (so the default
-    // data directory would land there) on the offscreen platform.
-    ProcessRun run(const std::vector<std::string>& args) {
-        return program_run::run("cd " + quoted((root_ / "work").string()) + " && HOME=" +
+    // Runs the program in root/work with HOME at root/home and without
+    // XDG_DATA_HOME (so the default data directory would land there) on the
+    // offscreen platform; `environment` adds or overrides variables
+    // ("NAME=value ...", quoted).
+    ProcessRun run(const std::vector<std::string>& args, const std::string& environment = "") {
+        return program_run::run("cd " + quoted((root_ / "work").string()) + " && env -u XDG_DATA_HOME HOME=" +
                                     quoted((root_ / "home").string()) +
-                                    " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                    " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " + environment + " " +
                                     quoted(GEWINNRECHNER_PROGRAM),
                                 args, root_);
     }
@@ -118,9 +120,61 @@ TEST_F(CommandLineTest, DataDirectoryThatIsAFileFailsWithAClearMessage) {
     std::ofstream(file) << "kein Verzeichnis";
     const ProcessRun r = run({"--smoke-test", "--data-dir", file.string()});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: Der Datenordner „" + file.string() +
+                         "“ lässt sich nicht anlegen. Im Pfad steht eine Datei, wo ein Ordner sein müsste."),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(read_file(file), "kein Verzeichnis");
+}
+
+// The actions without a window name the data folder that cannot be made,
+// not the file they were given.
+TEST_F(CommandLineTest, ArticleActionsNameTheDataFolderThatCannotBeMade) {
+    const fs::path file = root_ / "eine-datei";
+    std::ofstream(file) << "kein Verzeichnis";
+    const fs::path csv = root_ / "artikel.csv";
+    std::ofstream(csv) << "SKU\nA\n";
+    const struct {
+        std::string option;
+        std::string action;
+        fs::path data;
+    } cases[] = {
+        {"--import-articles", "Artikel importieren", file},
+        {"--export-articles", "Artikel exportieren", file},
+        {"--import-articles", "Artikel importieren", file / "unter"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun r = run({"--data-dir", c.data.string(), c.option, csv.string()});
+        EXPECT_EQ(r.status, 1) << c.data;
+        EXPECT_TRUE(r.err.starts_with(c.action + ": Der Datenordner „" + c.data.string() +
+                                      "“ lässt sich nicht anlegen. Im Pfad steht eine Datei, wo ein Ordner"))
+            << r.err;
+        EXPECT_EQ(r.err.find(csv.string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_file(file), "kein Verzeichnis");
+    EXPECT_EQ(read_file(csv), "SKU\nA\n");
+}
+
+TEST_F(CommandLineTest, DefaultDataDirectoryFollowsAnAbsoluteXdgDataHome) {
+    const fs::path xdg = root_ / "xdg";
+    const fs::path home_default = root_ / "home" / ".local" / "share" / "Tarvelin" / "Gewinnrechner";
+    ProcessRun r = run({"--export-articles", (root_ / "a.csv").string()}, "XDG_DATA_HOME=" + quoted(xdg.string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(xdg / "Tarvelin" / "Gewinnrechner" / "gewinnrechner.db"));
+    EXPECT_FALSE(fs::exists(home_default));
+    // --data-dir still comes first.
+    r = run({"--smoke-test", "--data-dir", (root_ / "eigen").string()}, "XDG_DATA_HOME=" + quoted(xdg.string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root_ / "eigen" / "gewinnrechner.db"));
+    // A relative or empty value is ignored.
+    for (const std::string value : {"relativ/xdg", ""}) {
+        fs::remove_all(home_default);
+        r = run({"--export-articles", (root_ / "b.csv").string()}, "XDG_DATA_HOME=" + quoted(value));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(home_default / "gewinnrechner.db")) << value;
+        EXPECT_FALSE(fs::exists(root_ / "work" / "relativ"));
+    }
 }
 
 // The article list without a window: the import's summary and exit
