@@ -1,8 +1,9 @@
 # Desktop integration and the Debian package: install rules for the desktop
-# entry, the icon, the AppStream metadata and the manual page, and CPack's
-# DEB generator. Build the package from the release build:
-#   cmake --preset release && cmake --build --preset release --target gewinnrechner
-#   cd build/release && cpack
+# entry, the icon, the AppStream metadata, the manual pages, the copyright
+# file and the changelog, and CPack's DEB generator. Build the package with
+# Debian's build flags (preset "package"):
+#   cmake --preset package && cmake --build --preset package
+#   cd build/package && cpack
 # The package installs below /usr and has no maintainer scripts: the user's
 # data directory is never touched by installing or removing it.
 
@@ -31,17 +32,37 @@ endfunction()
 set(GEWINNRECHNER_METAINFO ${GEWINNRECHNER_PACKAGING_BINARY_DIR}/${GEWINNRECHNER_ID}.metainfo.xml)
 gewinnrechner_configure_metainfo(${GEWINNRECHNER_METAINFO} "${GEWINNRECHNER_SCREENSHOT_BASE_URL}")
 
-# The manual page, with the project's version, compressed as Debian installs
-# manual pages.
+# The manual pages, English and German, with the project's version, and the
+# Debian changelog, compressed as Debian installs them (gzip -9 -n: no name
+# and no time stamp, so that a rebuild gives the same bytes).
 set(GEWINNRECHNER_MANPAGE ${GEWINNRECHNER_PACKAGING_BINARY_DIR}/gewinnrechner.1)
+set(GEWINNRECHNER_MANPAGE_DE ${GEWINNRECHNER_PACKAGING_BINARY_DIR}/de/gewinnrechner.1)
 configure_file(${GEWINNRECHNER_PACKAGING_DIR}/gewinnrechner.1.in ${GEWINNRECHNER_MANPAGE} @ONLY)
+configure_file(${GEWINNRECHNER_PACKAGING_DIR}/gewinnrechner.de.1.in ${GEWINNRECHNER_MANPAGE_DE} @ONLY)
+set(GEWINNRECHNER_CHANGELOG ${GEWINNRECHNER_PACKAGING_BINARY_DIR}/changelog.Debian)
+configure_file(${GEWINNRECHNER_PACKAGING_DIR}/changelog ${GEWINNRECHNER_CHANGELOG} COPYONLY)
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${GEWINNRECHNER_MANPAGE}.gz
-  COMMAND ${GZIP} -9 -n -f -k ${GEWINNRECHNER_MANPAGE}
-  DEPENDS ${GEWINNRECHNER_MANPAGE}
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(gewinnrechner_manpage ALL DEPENDS ${GEWINNRECHNER_MANPAGE}.gz)
+foreach(file IN ITEMS ${GEWINNRECHNER_MANPAGE} ${GEWINNRECHNER_MANPAGE_DE} ${GEWINNRECHNER_CHANGELOG})
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND ${GZIP} -9 -n -f -k ${file}
+    DEPENDS ${file}
+    COMMENT "Compressing ${file}"
+    VERBATIM)
+endforeach()
+add_custom_target(gewinnrechner_manpage ALL
+  DEPENDS ${GEWINNRECHNER_MANPAGE}.gz ${GEWINNRECHNER_MANPAGE_DE}.gz ${GEWINNRECHNER_CHANGELOG}.gz)
+
+# The changelog's newest entry names the version being built and the
+# package's revision: "gewinnrechner (<project version>-<revision>)". A
+# change of the packaging alone raises the revision.
+file(STRINGS ${GEWINNRECHNER_PACKAGING_DIR}/changelog GEWINNRECHNER_CHANGELOG_TOP LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+if(NOT GEWINNRECHNER_CHANGELOG_TOP MATCHES "^gewinnrechner \\(${version_pattern}-([0-9]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not for version ${PROJECT_VERSION}-<revision>: "
+                      "${GEWINNRECHNER_CHANGELOG_TOP}")
+endif()
+set(GEWINNRECHNER_PACKAGE_REVISION ${CMAKE_MATCH_1})
+unset(version_pattern)
 
 # Install rules. The program itself is installed by src/.
 install(FILES ${GEWINNRECHNER_PACKAGING_DIR}/${GEWINNRECHNER_ID}.desktop
@@ -55,13 +76,26 @@ foreach(size 48 256)
 endforeach()
 install(FILES ${GEWINNRECHNER_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${GEWINNRECHNER_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${GEWINNRECHNER_MANPAGE_DE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1
+        RENAME gewinnrechner.1.gz)
+# Debian's documentation folder of the package: the machine-readable
+# copyright file and the changelog.
+set(GEWINNRECHNER_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/gewinnrechner)
+install(FILES ${GEWINNRECHNER_PACKAGING_DIR}/copyright DESTINATION ${GEWINNRECHNER_DOC_DIR})
+install(FILES ${GEWINNRECHNER_CHANGELOG}.gz DESTINATION ${GEWINNRECHNER_DOC_DIR})
+install(FILES ${GEWINNRECHNER_PACKAGING_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME gewinnrechner)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gewinnrechner)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${GEWINNRECHNER_PACKAGE_REVISION})
 set(CPACK_PACKAGE_VENDOR Tarvelin)
-set(CPACK_PACKAGE_CONTACT "Tarvelin")
+set(GEWINNRECHNER_PACKAGE_MAINTAINER "Tarvelin <gewinnrechner@tarvelin.de>" CACHE STRING
+    "Maintainer field of the Debian package: name and e-mail address")
+set(CPACK_PACKAGE_CONTACT "${GEWINNRECHNER_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GEWINNRECHNER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

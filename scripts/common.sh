@@ -8,7 +8,7 @@ GEWINNRECHNER_PACKAGES=(
     nlohmann-json3-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core desktop-file-utils xdotool openbox wmctrl
-    librsvg2-bin appstream man-db groff-base gzip dpkg-dev file
+    librsvg2-bin appstream man-db groff-base gzip dpkg-dev file lintian
 )
 
 ensure_packages() {

@@ -17,6 +17,7 @@
 #include "storage/database.h"
 #include "storage/database_files.h"
 #include "storage/integrity_verdict.h"
+#include "storage/paths.h"
 #include "storage/repository.h"
 
 namespace gewinnrechner {
@@ -195,6 +196,10 @@ std::string failure_explanation(const std::exception& error) {
         const int primary = code >= 0 ? (code & 0xFF) : (extended >= 0 ? (extended & 0xFF) : -1);
         // An error made from an extended code alone carries it as its code.
         return sqlite_explanation(primary, extended >= 0 ? extended : code);
+    }
+    if (const auto* folder = dynamic_cast<const DataDirectoryError*>(&error)) {
+        return "Der Datenordner „" + folder->directory().string() + "“ lässt sich nicht anlegen. " +
+               file_system_explanation(folder->code()) + " Mit --data-dir lässt sich ein anderer Datenordner wählen.";
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         return file_system_explanation(system->code());

@@ -20,8 +20,8 @@ std::optional<std::string> _environment(const char* name) {
 }
 
 // The user's home directory: HOME (USERPROFILE on Windows), else the
-// password database.
-std::filesystem::path _home_directory() {
+// password database; none when neither knows it.
+std::optional<std::filesystem::path> _home_directory() {
 #ifdef _WIN32
     if (auto profile = _environment("USERPROFILE"); profile && !profile->empty()) return *profile;
 #else
@@ -35,18 +35,29 @@ std::filesystem::path _home_directory() {
         return found->pw_dir;
     }
 #endif
-    throw std::runtime_error("Could not determine home directory.");
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::filesystem::path default_app_data_dir(bool windows, const std::optional<std::string>& localappdata,
-                                           const std::filesystem::path& home) {
-    if (windows && localappdata && !localappdata->empty()) {
-        return std::filesystem::path(*localappdata) / APP_VENDOR / APP_NAME;
+std::filesystem::path default_app_data_dir(bool windows, const DataDirEnvironment& environment,
+                                           const std::optional<std::filesystem::path>& home) {
+    if (windows) {
+        if (environment.localappdata && !environment.localappdata->empty()) {
+            return std::filesystem::path(*environment.localappdata) / APP_VENDOR / APP_NAME;
+        }
+    } else if (environment.xdg_data_home && !environment.xdg_data_home->empty() &&
+               environment.xdg_data_home->front() == '/') {
+        return std::filesystem::path(*environment.xdg_data_home) / APP_VENDOR / APP_NAME;
     }
-    return home / ".local" / "share" / APP_VENDOR / APP_NAME;
+    if (!home) throw std::runtime_error("Could not determine home directory.");
+    return *home / ".local" / "share" / APP_VENDOR / APP_NAME;
 }
+
+DataDirectoryError::DataDirectoryError(const std::filesystem::filesystem_error& cause,
+                                       std::filesystem::path directory)
+    : std::filesystem::filesystem_error("create_directories", cause.path1(), cause.code()),
+      directory_(std::move(directory)) {}
 
 std::filesystem::path get_app_data_dir(const std::optional<std::filesystem::path>& custom_dir) {
     std::filesystem::path directory;
@@ -55,18 +66,16 @@ std::filesystem::path get_app_data_dir(const std::optional<std::filesystem::path
         directory = custom_dir->empty() ? std::filesystem::path(".") : *custom_dir;
     } else {
 #ifdef _WIN32
-        constexpr bool windows = true;
-        const auto localappdata = _environment("LOCALAPPDATA");
-        if (localappdata && !localappdata->empty()) {
-            directory = default_app_data_dir(windows, localappdata, {});
-        } else {
-            directory = default_app_data_dir(windows, localappdata, _home_directory());
-        }
+        directory = default_app_data_dir(true, {_environment("LOCALAPPDATA"), std::nullopt}, _home_directory());
 #else
-        directory = default_app_data_dir(false, std::nullopt, _home_directory());
+        directory = default_app_data_dir(false, {std::nullopt, _environment("XDG_DATA_HOME")}, _home_directory());
 #endif
     }
-    std::filesystem::create_directories(directory);
+    try {
+        std::filesystem::create_directories(directory);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw DataDirectoryError(error, directory);
+    }
     return directory;
 }
 

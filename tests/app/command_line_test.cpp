@@ -32,12 +32,22 @@ protected:
         fs::create_directories(root_ / "work");
     }
 
-    // Runs the program in root/work with HOME at root/home (so the default
-    // data directory would land there) on the offscreen platform.
-    ProcessRun run(const std::vector<std::string>& args) {
-        return program_run::run("cd " + quoted((root_ / "work").string()) + " && HOME=" +
+    // Runs the program in root/work with HOME at root/home and without
+    // XDG_DATA_HOME (so the default data directory would land there) on the
+    // offscreen platform; `environment` adds or overrides variables
+    // ("NAME=value ...", quoted).
+    ProcessRun run(const std::vector<std::string>& args, const std::string& environment = "") {
+        return program_run::run("cd " + quoted((root_ / "work").string()) + " && env -u XDG_DATA_HOME HOME=" +
                                     quoted((root_ / "home").string()) +
-                                    " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                    " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 " + environment + " " +
+                                    quoted(GEWINNRECHNER_PROGRAM),
+                                args, root_);
+    }
+
+    // Runs the program in root/work under an empty environment plus
+    // `environment`.
+    ProcessRun run_in_empty_environment(const std::vector<std::string>& args, const std::string& environment) {
+        return program_run::run("cd " + quoted((root_ / "work").string()) + " && env -i " + environment + " " +
                                     quoted(GEWINNRECHNER_PROGRAM),
                                 args, root_);
     }
@@ -55,11 +65,22 @@ TEST_F(CommandLineTest, HelpPrintsTextsAndCreatesNothing) {
         const ProcessRun r = run({"--data-dir", (root_ / "data").string(), option});
         EXPECT_EQ(r.status, 0) << option;
         EXPECT_NE(r.out.find("Lokaler Gewinnrechner für Shop, eBay und Amazon"), std::string::npos);
-        EXPECT_NE(r.out.find("--data-dir DATA_DIR"), std::string::npos);
-        EXPECT_NE(r.out.find("Optionales Verzeichnis für lokale Daten und SQLite-Datei"),
+        EXPECT_NE(r.out.find("--data-dir ORDNER"), std::string::npos);
+        // The descriptions are wrapped: read with their line breaks and
+        // indents as single blanks.
+        std::string unwrapped;
+        for (std::size_t i = 0; i < r.out.size(); ++i) {
+            if (r.out[i] == '\n' && i + 1 < r.out.size() && r.out[i + 1] == ' ') {
+                while (i + 1 < r.out.size() && r.out[i + 1] == ' ') ++i;
+                unwrapped += ' ';
+            } else {
+                unwrapped += r.out[i];
+            }
+        }
+        EXPECT_NE(unwrapped.find("Optionales Verzeichnis für lokale Daten und SQLite-Datei"),
                   std::string::npos);
-        EXPECT_NE(r.out.find("Startet die Anwendung kurz für einen lokalen Funktionstest und "
-                             "beendet sie wieder"),
+        EXPECT_NE(unwrapped.find("Startet die Anwendung kurz für einen lokalen Funktionstest und "
+                                 "beendet sie wieder"),
                   std::string::npos);
         EXPECT_NE(r.out.find("gewinnrechner"), std::string::npos);
         EXPECT_EQ(r.err, "");
@@ -118,9 +139,136 @@ TEST_F(CommandLineTest, DataDirectoryThatIsAFileFailsWithAClearMessage) {
     std::ofstream(file) << "kein Verzeichnis";
     const ProcessRun r = run({"--smoke-test", "--data-dir", file.string()});
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Gewinnrechner konnte nicht starten: Der Datenordner „" + file.string() +
+                         "“ lässt sich nicht anlegen. Im Pfad steht eine Datei, wo ein Ordner sein müsste."),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(read_file(file), "kein Verzeichnis");
+}
+
+// The actions without a window name the data folder that cannot be made,
+// not the file they were given.
+TEST_F(CommandLineTest, ArticleActionsNameTheDataFolderThatCannotBeMade) {
+    const fs::path file = root_ / "eine-datei";
+    std::ofstream(file) << "kein Verzeichnis";
+    const fs::path csv = root_ / "artikel.csv";
+    std::ofstream(csv) << "SKU\nA\n";
+    const struct {
+        std::string option;
+        std::string action;
+        fs::path data;
+    } cases[] = {
+        {"--import-articles", "Artikel importieren", file},
+        {"--export-articles", "Artikel exportieren", file},
+        {"--import-articles", "Artikel importieren", file / "unter"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun r = run({"--data-dir", c.data.string(), c.option, csv.string()});
+        EXPECT_EQ(r.status, 1) << c.data;
+        EXPECT_TRUE(r.err.starts_with(c.action + ": Der Datenordner „" + c.data.string() +
+                                      "“ lässt sich nicht anlegen. Im Pfad steht eine Datei, wo ein Ordner"))
+            << r.err;
+        EXPECT_EQ(r.err.find(csv.string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_file(file), "kein Verzeichnis");
+    EXPECT_EQ(read_file(csv), "SKU\nA\n");
+}
+
+TEST_F(CommandLineTest, DefaultDataDirectoryFollowsAnAbsoluteXdgDataHome) {
+    const fs::path xdg = root_ / "xdg";
+    const fs::path home_default = root_ / "home" / ".local" / "share" / "Tarvelin" / "Gewinnrechner";
+    ProcessRun r = run({"--export-articles", (root_ / "a.csv").string()}, "XDG_DATA_HOME=" + quoted(xdg.string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(xdg / "Tarvelin" / "Gewinnrechner" / "gewinnrechner.db"));
+    EXPECT_FALSE(fs::exists(home_default));
+    // --data-dir still comes first.
+    r = run({"--smoke-test", "--data-dir", (root_ / "eigen").string()}, "XDG_DATA_HOME=" + quoted(xdg.string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root_ / "eigen" / "gewinnrechner.db"));
+    // A relative or empty value is ignored.
+    for (const std::string value : {"relativ/xdg", ""}) {
+        fs::remove_all(home_default);
+        r = run({"--export-articles", (root_ / "b.csv").string()}, "XDG_DATA_HOME=" + quoted(value));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(home_default / "gewinnrechner.db")) << value;
+        EXPECT_FALSE(fs::exists(root_ / "work" / "relativ"));
+    }
+}
+
+// The conventions of the command line end to end: which stream, which exit
+// status, and nothing created.
+TEST_F(CommandLineTest, VersionHelpAndTheEndOfOptions) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // the start of standard output
+        std::string err;  // found in standard error
+    } cases[] = {
+        {{"--version"}, 0, std::string("Gewinnrechner ") + GEWINNRECHNER_VERSION + "\n", ""},
+        {{"-V"}, 0, std::string("Gewinnrechner ") + GEWINNRECHNER_VERSION + "\n", ""},
+        {{"-h"}, 0, "Aufruf: gewinnrechner [--data-dir ORDNER]", ""},
+        {{"--", "--help"}, 2, "", "gewinnrechner: Fehler: unerwartetes Argument „--help“"},
+        {{"--smoke-test", "--", "-"}, 2, "", "gewinnrechner: Fehler: unerwartetes Argument „-“"},
+        {{"-x"}, 2, "", "gewinnrechner: Fehler: unbekannte Option „-x“"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.front();
+        EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+        if (c.out.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_FALSE(default_data_dir_exists());
+    }
+    const ProcessRun r = run({"--smoke-test", "--data-dir", (root_ / "daten").string(), "--"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root_ / "daten" / "gewinnrechner.db"));
+}
+
+// Under an empty environment the window cannot start: a German message and
+// status 1 instead of Qt's English abort, and nothing created. The actions
+// without a window need no display.
+TEST_F(CommandLineTest, WithoutADisplayTheWindowEndsWithAGermanMessage) {
+    // A display number no X server listens on.
+    int free_display = 500;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free_display)) ||
+           fs::exists("/tmp/.X" + std::to_string(free_display) + "-lock")) {
+        ++free_display;
+    }
+    const fs::path data = root_ / "daten";
+    const std::string no_display = "Gewinnrechner konnte nicht starten: Es ist keine grafische Oberfläche erreichbar";
+    const struct {
+        std::string environment;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"", {"--smoke-test", "--data-dir", data.string()}, no_display},
+        {"", {"--data-dir", data.string()}, no_display},
+        {"QT_QPA_PLATFORM=xcb", {"--smoke-test", "--data-dir", data.string()}, no_display},
+        {"DISPLAY=:" + std::to_string(free_display),
+         {"--smoke-test", "--data-dir", data.string()},
+         "Gewinnrechner konnte nicht starten: Die grafische Oberfläche lässt sich nicht öffnen"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun r = run_in_empty_environment(c.args, c.environment);
+        EXPECT_EQ(r.status, 1) << c.environment << "\n" << r.err;
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(data)) << c.environment;
+    }
+
+    ProcessRun r = run_in_empty_environment({"--version"}, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("Gewinnrechner ")) << r.out;
+    const fs::path exported = root_ / "artikel.csv";
+    r = run_in_empty_environment({"--data-dir", data.string(), "--export-articles", exported.string()}, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(exported));
 }
 
 // The article list without a window: the import's summary and exit
@@ -299,8 +447,8 @@ TEST_F(CommandLineTest, ArticleImportOfAFileMixingEncodingsStoresNothing) {
 
 TEST_F(CommandLineTest, ArticleOptionsInHelpAndTheirUsageErrors) {
     ProcessRun r = run({"--help"});
-    EXPECT_NE(r.out.find("--import-articles FILE"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("--export-articles FILE"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--import-articles DATEI"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--export-articles DATEI"), std::string::npos) << r.out;
     const std::vector<std::string> cases[] = {
         {"--import-articles"},
         {"--import-articles", "a.csv", "--export-articles", "b.csv"},

@@ -4,19 +4,25 @@
 # desktop entry, and AppStream metadata that fits the desktop entry and icons.
 set -euo pipefail
 build_dir="$1"
+# The program's private library folder below /usr (lib/<multiarch>/gewinnrechner).
+libdir="/usr/$2"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 DESTDIR="$root" cmake --install "$build_dir" --prefix /usr >/dev/null
 id=de.tarvelin.gewinnrechner
 expected="/usr/bin/gewinnrechner
-/usr/lib/gewinnrechner/libgewinnrechner_charts.so
-/usr/lib/gewinnrechner/libgewinnrechner_domain.so
-/usr/lib/gewinnrechner/libgewinnrechner_storage.so
-/usr/lib/gewinnrechner/libgewinnrechner_ui.so
+$libdir/libgewinnrechner_charts.so
+$libdir/libgewinnrechner_domain.so
+$libdir/libgewinnrechner_storage.so
+$libdir/libgewinnrechner_ui.so
 /usr/share/applications/$id.desktop
+/usr/share/doc/gewinnrechner/changelog.Debian.gz
+/usr/share/doc/gewinnrechner/copyright
 /usr/share/icons/hicolor/256x256/apps/$id.png
 /usr/share/icons/hicolor/48x48/apps/$id.png
 /usr/share/icons/hicolor/scalable/apps/$id.svg
+/usr/share/lintian/overrides/gewinnrechner
+/usr/share/man/de/man1/gewinnrechner.1.gz
 /usr/share/man/man1/gewinnrechner.1.gz
 /usr/share/metainfo/$id.metainfo.xml"
 actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | LC_ALL=C sort)"
@@ -27,9 +33,9 @@ if [ "$actual" != "$expected" ]; then
 fi
 # The installed program and the chart library find the program's libraries in
 # the installed tree, not in the build tree.
-for binary in usr/bin/gewinnrechner usr/lib/gewinnrechner/libgewinnrechner_charts.so; do
+for binary in usr/bin/gewinnrechner "${libdir#/}/libgewinnrechner_charts.so"; do
     found="$(ldd "$root/$binary" | sed -n 's|^\s*libgewinnrechner_ui\.so => \(.*\) (0x[0-9a-f]*)$|\1|p')"
-    if [ -z "$found" ] || [ "$(readlink -f "$found")" != "$(readlink -f "$root/usr/lib/gewinnrechner/libgewinnrechner_ui.so")" ]; then
+    if [ -z "$found" ] || [ "$(readlink -f "$found")" != "$(readlink -f "$root$libdir/libgewinnrechner_ui.so")" ]; then
         echo "$binary does not find the installed libgewinnrechner_ui.so:"
         ldd "$root/$binary" | grep gewinnrechner || true
         exit 1
@@ -50,6 +56,8 @@ for size in 48 256; do
         exit 1
     fi
 done
-gzip -t "$root/usr/share/man/man1/gewinnrechner.1.gz"
+for compressed in man/man1/gewinnrechner.1.gz man/de/man1/gewinnrechner.1.gz doc/gewinnrechner/changelog.Debian.gz; do
+    gzip -t "$root/usr/share/$compressed"
+done
 appstreamcli validate-tree --no-net "$root"
 echo "install tree complete and valid"
