@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <SQLiteCpp/Exception.h>
-#include <sqlite3.h>
-
 #include "check_start.h"
 #include "cli_actions.h"
 #include "command_line.h"
 #include "display_check.h"
 #include "platform_start_watch.h"
 #include "storage/database.h"
+#include "storage/failure_words.h"
 #include "storage/paths.h"
 #include "storage/repository.h"
 #include "ui/window/app_icon.h"
@@ -111,8 +109,7 @@ int run(int argc, char* argv[]) {
         // A damaged page met while the window was built: the check of the
         // file, which the wait starts, names the damage.
         std::exception_ptr damage;
-        const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&caught);
-        if (repository && sqlite != nullptr && (sqlite->getErrorCode() & 0xFF) == SQLITE_CORRUPT &&
+        if (repository && store_failure(caught) == StoreFailure::DAMAGED &&
             repository->database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED) ==
                 IntegrityVerdict::State::REFUSED) {
             damage = repository->database.integrity().refusal();
