@@ -13,6 +13,7 @@
 #include "storage/article_import_pass.h"
 #include "storage/article_table.h"
 #include "storage/csv_file_reader.h"
+#include "storage/repository_support.h"
 #include "storage/safe_file.h"
 #include "storage/stored_article_sink.h"
 
@@ -26,10 +27,21 @@ constexpr const char* ARTICLE_COLUMNS = article_table::COLUMNS;
 constexpr int ARTICLE_COLUMN_COUNT = article_table::COLUMN_COUNT;
 const std::string& select_sql() { return article_table::select_all_sql(); }
 
-std::vector<Article> read_articles(SQLite::Database& connection) {
+// Every readable article, ordered by SKU; rows that cannot be read are left
+// out and counted. A damaged file fails with SQLite's error.
+std::vector<Article> read_articles(SQLite::Database& connection, int* unreadable_rows = nullptr) {
     std::vector<Article> articles;
+    {
+        // A long list is read into place once, never moved.
+        SQLite::Statement count(connection, "SELECT count(*) FROM articles");
+        if (count.executeStep()) articles.reserve(static_cast<std::size_t>(count.getColumn(0).getInt64()));
+    }
     SQLite::Statement query(connection, select_sql());
-    while (query.executeStep()) articles.push_back(article_from_row(query));
+    int unreadable = 0;
+    while (query.executeStep()) {
+        if (!repository_detail::_read_row([&] { articles.push_back(article_from_row(query)); })) ++unreadable;
+    }
+    if (unreadable_rows != nullptr) *unreadable_rows = unreadable;
     return articles;
 }
 
@@ -140,9 +152,9 @@ std::string ArticleStore::default_preset_name(Channel channel) { return seeded_p
 
 ArticleStore::ArticleStore(const AppRepository& repository) : repository_(repository) {}
 
-std::vector<Article> ArticleStore::list_articles() const {
-    SQLite::Database connection = repository_.database.connect_for_reading();
-    return read_articles(connection);
+std::vector<Article> ArticleStore::list_articles(int* unreadable_rows) const {
+    const repository_detail::ReadConnection read(repository_.database, repository_.shared_reads_.get());
+    return read_articles(read, unreadable_rows);
 }
 
 Article ArticleStore::save_article(const Article& article) const {
@@ -166,7 +178,7 @@ void ArticleStore::delete_article(std::int64_t article_id) const {
     });
 }
 
-ArticleListSetup ArticleStore::load_list_settings() const {
+ArticleListSetup ArticleStore::load_list_settings(bool store_fallbacks) const {
     ArticleListSetup setup;
     const std::vector<Preset> presets = repository_.list_presets();
     for (const Channel channel : enum_members<Channel>()) {
@@ -195,9 +207,12 @@ ArticleListSetup ArticleStore::load_list_settings() const {
             if (fallback) {
                 // Remembering the choice spares the notice next time; a file
                 // that cannot be written (damaged, locked) keeps reading.
-                try {
-                    repository_.set_setting(key, use->name);
-                } catch (const std::exception&) {
+                setup.fallback_choices.emplace_back(key, use->name);
+                if (store_fallbacks) {
+                    try {
+                        repository_.set_setting(key, use->name);
+                    } catch (const std::exception&) {
+                    }
                 }
             }
         }
@@ -221,6 +236,8 @@ void ArticleStore::set_list_preset(Channel channel, const std::string& preset_na
 void ArticleStore::set_list_goal(const ArticleGoal& goal) const {
     repository_.set_setting(GOAL_SETTING_KEY, goal_to_setting(goal));
 }
+
+std::string ArticleStore::goal_setting_text(const ArticleGoal& goal) { return goal_to_setting(goal); }
 
 ArticleImportPreview ArticleStore::preview_import(const std::filesystem::path& path) const {
     ArticleImportPreview preview;
