@@ -139,24 +139,26 @@ ArticleFigures compute_article_figures(const ProfitCalculator& calculator, const
 
 ArticleListComputation::ArticleListComputation(ListSettings settings, std::vector<Article> articles)
     : settings_(std::move(settings)), articles_(std::move(articles)) {
-    figures_.resize(articles_.size());
+    _fit_blocks();
     _forget_all();
 }
 
 const ArticleFigures& ArticleListComputation::figures(std::size_t row) const {
     if (row >= articles_.size()) throw std::out_of_range("no article in this row");
     if (!known_[row]) _compute(row);
-    return figures_[row];
+    return _slot(row);
 }
 
-const std::vector<ArticleFigures>& ArticleListComputation::figures() const {
-    while (unknown_ > 0) compute_until(std::chrono::steady_clock::time_point::max());
-    return figures_;
+std::vector<ArticleFigures> ArticleListComputation::figures() const {
+    std::vector<ArticleFigures> all;
+    all.reserve(articles_.size());
+    for (std::size_t row = 0; row < articles_.size(); ++row) all.push_back(figures(row));
+    return all;
 }
 
 const ArticleFigures* ArticleListComputation::known_figures(std::size_t row) const {
     if (row >= articles_.size() || !known_[row]) return nullptr;
-    return &figures_[row];
+    return &_slot(row);
 }
 
 std::size_t ArticleListComputation::compute_until(std::chrono::steady_clock::time_point deadline) const {
@@ -181,17 +183,17 @@ void ArticleListComputation::set_settings(ListSettings settings) {
 }
 
 void ArticleListComputation::set_articles(std::vector<Article> articles) {
-    articles_ = std::move(articles);
     // The old figures go first: a long list holds them twice otherwise.
-    std::vector<ArticleFigures>().swap(figures_);
-    figures_.resize(articles_.size());
+    blocks_.clear();
+    articles_ = std::move(articles);
+    _fit_blocks();
     _forget_all();
 }
 
 void ArticleListComputation::set_article(std::size_t row, Article article) {
     ArticleFigures figures = compute_article_figures(calculator_, article, settings_);
     articles_.at(row) = std::move(article);
-    figures_.at(row) = std::move(figures);
+    _slot(row) = std::move(figures);
     if (!known_[row]) {
         known_[row] = true;
         --unknown_;
@@ -199,10 +201,13 @@ void ArticleListComputation::set_article(std::size_t row, Article article) {
 }
 
 std::size_t ArticleListComputation::append_article(Article article) {
-    figures_.push_back(compute_article_figures(calculator_, article, settings_));
-    known_.push_back(true);
+    ArticleFigures figures = compute_article_figures(calculator_, article, settings_);
     articles_.push_back(std::move(article));
-    return articles_.size() - 1;
+    known_.push_back(true);
+    _fit_blocks();
+    const std::size_t row = articles_.size() - 1;
+    _slot(row) = std::move(figures);
+    return row;
 }
 
 void ArticleListComputation::remove_article(std::size_t row) {
@@ -228,14 +233,14 @@ void ArticleListComputation::remove_rows(const std::vector<std::size_t>& rows) {
         }
         if (kept != row) {
             articles_[kept] = std::move(articles_[row]);
-            figures_[kept] = std::move(figures_[row]);
+            if (known_[row]) _slot(kept) = std::move(_slot(row));
             known_[kept] = known_[row];
         }
         ++kept;
     }
     articles_.resize(kept);
-    figures_.resize(kept);
     known_.resize(kept);
+    _fit_blocks();
     // The rows before the cursor stay known.
     next_unknown_ -= removed_before_cursor;
 }
@@ -251,9 +256,19 @@ void ArticleListComputation::_forget_all() {
 }
 
 void ArticleListComputation::_compute(std::size_t row) const {
-    figures_[row] = compute_article_figures(calculator_, articles_[row], settings_);
+    _slot(row) = compute_article_figures(calculator_, articles_[row], settings_);
     known_[row] = true;
     --unknown_;
+}
+
+ArticleFigures& ArticleListComputation::_slot(std::size_t row) const {
+    std::unique_ptr<ArticleFigures[]>& block = blocks_[row / BLOCK_ROWS];
+    if (!block) block = std::make_unique<ArticleFigures[]>(BLOCK_ROWS);
+    return block[row % BLOCK_ROWS];
+}
+
+void ArticleListComputation::_fit_blocks() const {
+    blocks_.resize((articles_.size() + BLOCK_ROWS - 1) / BLOCK_ROWS);
 }
 
 }  // namespace gewinnrechner

@@ -123,10 +123,12 @@ public:
     std::size_t size() const { return articles_.size(); }
     const Article& article(std::size_t row) const { return articles_.at(row); }
 
-    // The row's figures, computed now when not yet known.
+    // The row's figures, computed now when not yet known. The reference
+    // holds until the rows change (set_articles, a removal).
     const ArticleFigures& figures(std::size_t row) const;
-    // Every row's figures, row for row, computing every one not yet known.
-    const std::vector<ArticleFigures>& figures() const;
+    // A copy of every row's figures, row for row, computing every one not yet
+    // known.
+    std::vector<ArticleFigures> figures() const;
     // The row's figures when they are known; never computes.
     const ArticleFigures* known_figures(std::size_t row) const;
     // Rows whose figures are not yet known.
@@ -154,14 +156,24 @@ public:
     std::optional<CalculationInput> channel_input(std::size_t row, Channel channel) const;
 
 private:
+    // Rows of figures are kept in blocks of this many, each made when one of
+    // its rows is first computed: a long list is not filled with empty
+    // figures before it is shown.
+    static constexpr std::size_t BLOCK_ROWS = 256;
+
     void _forget_all();
     void _compute(std::size_t row) const;
+    // The place of the row's figures, its block made when missing.
+    ArticleFigures& _slot(std::size_t row) const;
+    // Blocks for exactly the rows there are.
+    void _fit_blocks() const;
 
     ProfitCalculator calculator_;
     ListSettings settings_;
     std::vector<Article> articles_;
-    // Row for row; a row's entry holds its figures once known_ says so.
-    mutable std::vector<ArticleFigures> figures_;
+    // Row for row, in blocks; a row's entry holds its figures once known_
+    // says so.
+    mutable std::vector<std::unique_ptr<ArticleFigures[]>> blocks_;
     mutable std::vector<bool> known_;
     mutable std::size_t unknown_ = 0;
     // Where compute_until goes on: no row before it is unknown unless an
