@@ -4,10 +4,15 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "domain/amount_text.h"
 #include "storage/article_import_pass.h"
@@ -27,6 +32,21 @@ constexpr const char* ARTICLE_COLUMNS = article_table::COLUMNS;
 constexpr int ARTICLE_COLUMN_COUNT = article_table::COLUMN_COUNT;
 const std::string& select_sql() { return article_table::select_all_sql(); }
 
+// Asks the system to back the buffer with large pages where it can. A long
+// list fills tens of megabytes at once, and where each fresh small page
+// costs a fault of its own (in a virtual machine, tens of microseconds),
+// the faults take longer than reading the rows.
+void prefer_large_pages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t LARGE_PAGE = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    const std::uintptr_t end = (start + bytes) & ~(LARGE_PAGE - 1);
+    // Only advice: where large pages are not to be had, nothing changes.
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // Every readable article, ordered by SKU; rows that cannot be read are left
 // out and counted. A damaged file fails with SQLite's error.
 std::vector<Article> read_articles(SQLite::Database& connection, int* unreadable_rows = nullptr) {
@@ -35,6 +55,7 @@ std::vector<Article> read_articles(SQLite::Database& connection, int* unreadable
         // A long list is read into place once, never moved.
         SQLite::Statement count(connection, "SELECT count(*) FROM articles");
         if (count.executeStep()) articles.reserve(static_cast<std::size_t>(count.getColumn(0).getInt64()));
+        prefer_large_pages(articles.data(), articles.capacity() * sizeof(Article));
     }
     SQLite::Statement query(connection, select_sql());
     int unreadable = 0;
@@ -294,6 +315,21 @@ std::filesystem::path ArticleStore::export_articles(const std::filesystem::path&
                                                     const std::vector<Article>& articles,
                                                     const std::vector<ArticleFigures>& figures) const {
     if (articles.size() != figures.size()) throw std::invalid_argument("articles and figures differ in number");
+    return _export_rows(target_path, articles.size(), [&](std::string& out, std::size_t row) {
+        append_article_csv_record(out, articles[row], figures[row]);
+    });
+}
+
+std::filesystem::path ArticleStore::export_articles(const std::filesystem::path& target_path,
+                                                    const ArticleListComputation& list) const {
+    return _export_rows(target_path, list.size(), [&](std::string& out, std::size_t row) {
+        append_article_csv_record(out, list.article(row), list.figures(row));
+    });
+}
+
+std::filesystem::path ArticleStore::_export_rows(
+    const std::filesystem::path& target_path, std::size_t rows,
+    const std::function<void(std::string& out, std::size_t row)>& append_row) const {
     if (const auto folder = target_path.parent_path(); !folder.empty()) std::filesystem::create_directories(folder);
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         std::filesystem::path protected_file = repository_.database.database_path;
@@ -305,9 +341,9 @@ std::filesystem::path ArticleStore::export_articles(const std::filesystem::path&
     }
     AtomicFileWriter file(target_path);
     std::string out;
-    out.reserve(articles.size() * 200 + 1024);
+    out.reserve(rows * 200 + 1024);
     append_article_csv_header(out);
-    for (std::size_t i = 0; i < articles.size(); ++i) append_article_csv_record(out, articles[i], figures[i]);
+    for (std::size_t row = 0; row < rows; ++row) append_row(out, row);
     file.write(out);
     file.commit();
     return target_path;

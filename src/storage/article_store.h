@@ -158,8 +158,16 @@ public:
     std::filesystem::path export_articles(const std::filesystem::path& target_path,
                                           const std::vector<Article>& articles,
                                           const std::vector<ArticleFigures>& figures) const;
+    // The same for the list's articles, computing the figures not yet known.
+    std::filesystem::path export_articles(const std::filesystem::path& target_path,
+                                          const ArticleListComputation& list) const;
 
 private:
+    // Writes the header and the rows that `append_row` appends, atomically.
+    std::filesystem::path _export_rows(
+        const std::filesystem::path& target_path, std::size_t rows,
+        const std::function<void(std::string& out, std::size_t row)>& append_row) const;
+
     const AppRepository& repository_;
 };
 
