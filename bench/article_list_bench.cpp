@@ -1,7 +1,9 @@
 // The article list: importing 10000 articles from CSV next to a bare SQLite
 // insert of the same rows in one transaction (its floor), recomputing 1000
 // articles on three channels with results and target prices, recomputing
-// the one row an edit changes, and the heap a list of 10000 articles holds.
+// the one row an edit changes, the heap a list of 10000 articles holds, and
+// reading 100000 articles from the store next to stepping through the same
+// rows with SQLite alone.
 //
 // Memory: list_heap_MiB is the heap that loading 10000 articles from the
 // store and computing their figures keeps allocated (glibc's mallinfo2:
@@ -27,6 +29,7 @@
 #include "domain/article_list.h"
 #include "domain/formatting.h"
 #include "storage/article_store.h"
+#include "storage/integrity_verdict.h"
 
 namespace gewinnrechner::bench {
 namespace {
@@ -169,6 +172,7 @@ void BM_ArticleListMemory(benchmark::State& state) {
         malloc_trim(0);
         const std::size_t before = heap_in_use();
         auto list = std::make_unique<ArticleListComputation>(settings, store.list_articles());
+        benchmark::DoNotOptimize(list->figures().data());  // every figure computed
         const std::size_t after = heap_in_use();
         mib = static_cast<double>(after - before) / (1024.0 * 1024.0);
         benchmark::DoNotOptimize(list.get());
@@ -176,6 +180,46 @@ void BM_ArticleListMemory(benchmark::State& state) {
     state.counters["list_heap_MiB"] = mib;
 }
 BENCHMARK(BM_ArticleListMemory)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading the catalogue from the store, which the page does before it shows
+// anything, next to its floor: stepping through the same rows with SQLite
+// alone, each column's text copied out.
+void BM_ListArticlesFromStore(benchmark::State& state) {
+    TempDir dir;
+    const AppRepository repository(dir.path());
+    const ArticleStore store(repository);
+    store.save_articles(catalogue(static_cast<int>(state.range(0))));
+    repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+    for (auto _ : state) {
+        const std::vector<Article> articles = store.list_articles();
+        if (articles.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("articles missing");
+        benchmark::DoNotOptimize(articles.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListArticlesFromStore)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareSqliteStepOfTheSameRows(benchmark::State& state) {
+    TempDir dir;
+    const AppRepository repository(dir.path());
+    ArticleStore(repository).save_articles(catalogue(static_cast<int>(state.range(0))));
+    repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+    for (auto _ : state) {
+        SQLite::Database connection(repository.database.database_path.string(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(connection, "SELECT * FROM articles ORDER BY sku");
+        std::size_t bytes = 0;
+        std::string text;
+        while (query.executeStep()) {
+            for (int column = 0; column < 16; ++column) {
+                text = query.getColumn(column).getString();
+                bytes += text.size();
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareSqliteStepOfTheSameRows)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace gewinnrechner::bench

@@ -1,16 +1,13 @@
-// The memory the article list adds to the program: the window on the page
-// "Artikel" with 10000 articles on three channels (every result, target and
-// break-even price computed), next to its floor, the same window on the same
-// page with an empty list. Each is measured in a fresh child process (this
-// program started again with --article-window-child) that opens a store
-// prepared beforehand, waits for the store's check, shows the window at
-// 1160x720, opens the page and lets it paint, and then reads its own
-// /proc/self/status and glibc's mallinfo2. The counters are the
-// differences, list minus floor:
-//   peak_rss_added_MiB  VmHWM, the most the process ever held in memory
-//   rss_added_MiB       VmRSS once the page is shown
-//   heap_added_MiB      heap in use then (mallinfo2 uordblks + hblkhd)
-// and floor_peak_rss_MiB, the floor's own VmHWM.
+// The page "Artikel" at size: a window on 10000 and on 100000 articles on
+// three channels, each in a fresh child process (this program started again
+// with --article-window-child) that opens a store prepared beforehand, waits
+// for the store's check, shows the window at 1160x720 and opens the page:
+// the time until its rows in view are painted, against the floors of
+// reading the articles from the store alone and of a plain table of as many
+// rows (another child, --table-floor-child); the time until every figure is
+// known and the longest an event waited meanwhile; sorting the whole list;
+// and the memory, against the same window with an empty list
+// (BM_ArticleListWindow has the details).
 //
 // The first opening of each page that is not built at start, in the window
 // (the page's kind made before in the same process) and as the first thing a
@@ -31,11 +28,17 @@
 #include <QDoubleSpinBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +52,10 @@
 
 #include "article_catalogue.h"
 #include "storage/article_store.h"
+#include "storage/integrity_verdict.h"
 #include "storage/repository.h"
 #include "ui/articles/article_tab.h"
+#include "ui/articles/article_table_model.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/target_price/target_goal_editor.h"
@@ -247,10 +252,11 @@ BENCHMARK(BM_FirstOpeningInAFreshProcess)
     ->DenseRange(1, 4)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// ---- The article list's memory ----
+// ---- The article list at size ----
 
 constexpr const char* ARTICLE_WINDOW_CHILD = "--article-window-child";
-constexpr int ARTICLE_PAGE_INDEX = 4;
+constexpr const char* TABLE_FLOOR_CHILD = "--table-floor-child";
+constexpr int ARTICLE_PAGE_INDEX = MainWindow::ARTICLE_PAGE;
 
 // A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
 long status_kib(const std::string& key) {
@@ -262,8 +268,17 @@ long status_kib(const std::string& key) {
     return -1;
 }
 
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The child: the window on the article page of the store in `data_dir`.
-// Prints "rows offers target_prices rss_kib peak_kib heap_bytes".
+// Opens the page and paints the rows in view (open_ms), then lets the
+// figures of the other rows be computed between the window's events, with
+// a zero timer ticking meanwhile: the longest gap between two ticks is how
+// long an event waited for the window (longest_gap_ms); all_ms when every
+// figure is known. Then the memory. Prints "rows offers target_prices
+// rss_kib peak_kib heap_bytes open_ms all_ms longest_gap_ms".
 int run_article_window_child(QApplication& application, const char* data_dir) {
     // As the program starts: the store, its look, the window.
     AppRepository repository{std::filesystem::path(data_dir)};
@@ -274,47 +289,145 @@ int run_article_window_child(QApplication& application, const char* data_dir) {
     window.resize(1160, 720);
     window.show();
     QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
     window.tab_widget->setCurrentIndex(ARTICLE_PAGE_INDEX);
+    ArticleTab* tab = window.article_tab;
+    tab->table->viewport()->repaint();
+    const double open_ms = ms_since(start);
+
+    double longest_gap_ms = 0;
+    auto last_tick = std::chrono::steady_clock::now();
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest_gap_ms = std::max(longest_gap_ms, ms_since(last_tick));
+        last_tick = std::chrono::steady_clock::now();
+    });
+    ticker.start();
+    while (!tab->list().all_known()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ticker.stop();
+    const double all_ms = ms_since(start);
     QApplication::processEvents();
-    QApplication::processEvents();
-    const ArticleListComputation& list = window.article_tab->list();
+    // A header click on the SKU and on the eBay profit: the whole list sorted.
+    const auto sorted_in = [&](int column) {
+        const auto sort_start = std::chrono::steady_clock::now();
+        tab->table->sortByColumn(column, Qt::AscendingOrder);
+        tab->table->viewport()->repaint();
+        return ms_since(sort_start);
+    };
+    const double sort_sku_ms = sorted_in(ArticleTableModel::SKU_COLUMN);
+    const double sort_profit_ms =
+        sorted_in(ArticleTableModel::channel_column(Channel::EBAY, ArticleTableModel::PROFIT));
+
+    const ArticleListComputation& list = tab->list();
     long offers = 0;
     long target_prices = 0;
-    for (const ArticleFigures& figures : list.figures()) {
-        for (const ChannelFigures& channel : figures.channels) {
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        for (const ChannelFigures& channel : list.known_figures(row)->channels) {
             offers += channel.state == OfferState::CALCULATED ? 1 : 0;
             target_prices += channel.target_price ? 1 : 0;
         }
     }
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("%zu %ld %ld %ld %ld %zu\n", list.size(), offers, target_prices, status_kib("VmRSS"),
-                status_kib("VmHWM"), heap.uordblks + heap.hblkhd);
+    std::printf("%zu %ld %ld %ld %ld %zu %.3f %.3f %.3f %.3f %.3f\n", list.size(), offers, target_prices,
+                status_kib("VmRSS"), status_kib("VmHWM"), heap.uordblks + heap.hblkhd, open_ms, all_ms,
+                longest_gap_ms, sort_sku_ms, sort_profit_ms);
     std::fflush(stdout);
     // Nothing of the teardown is measured.
     std::_Exit(0);
 }
 
-struct WindowMemory {
-    long rows = 0, offers = 0, target_prices = 0, rss_kib = 0, peak_kib = 0;
-    double heap_bytes = 0;
+// Rows of 19 columns holding an amount's text: the least a table of that
+// many rows shows.
+class TrivialTableModel : public QAbstractTableModel {
+public:
+    explicit TrivialTableModel(int rows) : rows_(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 19; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return QStringLiteral("%1,99 €").arg(index.row() % 1000 + index.column());
+    }
+
+private:
+    int rows_;
 };
 
-std::optional<WindowMemory> measure_article_window(const QString& data_dir) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ARTICLE_WINDOW_CHILD), data_dir});
-    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        return std::nullopt;
-    }
-    std::istringstream out(child.readAllStandardOutput().toStdString());
-    WindowMemory memory;
-    if (!(out >> memory.rows >> memory.offers >> memory.target_prices >> memory.rss_kib >> memory.peak_kib >>
-          memory.heap_bytes)) {
-        return std::nullopt;
-    }
-    return memory;
+// The floor's child: a window of the same size showing a plain QTableView
+// over the trivial model, opened like the page (made, put in view, the rows
+// in view painted). Prints "open_ms peak_kib".
+int run_table_floor_child(int rows) {
+    QWidget window;
+    window.resize(1160, 720);
+    auto* layout = new QVBoxLayout(&window);
+    auto* pages = new QStackedWidget(&window);
+    layout->addWidget(pages);
+    pages->addWidget(new QWidget());
+    window.show();
+    QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    auto* model = new TrivialTableModel(rows);
+    auto* view = new QTableView();
+    model->setParent(view);
+    view->setModel(model);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 10);
+    pages->addWidget(view);
+    pages->setCurrentWidget(view);
+    view->viewport()->repaint();
+    const double open_ms = ms_since(start);
+    QApplication::processEvents();
+    std::printf("%.3f %ld\n", open_ms, status_kib("VmHWM"));
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
-void BM_ArticleListWindowMemory(benchmark::State& state) {
+struct WindowRun {
+    long rows = 0, offers = 0, target_prices = 0, rss_kib = 0, peak_kib = 0;
+    double heap_bytes = 0, open_ms = 0, all_ms = 0, longest_gap_ms = 0, sort_sku_ms = 0, sort_profit_ms = 0;
+};
+
+std::optional<std::string> child_output(const QStringList& arguments) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return child.readAllStandardOutput().toStdString();
+}
+
+std::optional<WindowRun> run_article_window(const QString& data_dir) {
+    const auto out = child_output({QString::fromLatin1(ARTICLE_WINDOW_CHILD), data_dir});
+    if (!out) return std::nullopt;
+    std::istringstream in(*out);
+    WindowRun run;
+    if (!(in >> run.rows >> run.offers >> run.target_prices >> run.rss_kib >> run.peak_kib >> run.heap_bytes >>
+          run.open_ms >> run.all_ms >> run.longest_gap_ms >> run.sort_sku_ms >> run.sort_profit_ms)) {
+        return std::nullopt;
+    }
+    return run;
+}
+
+// The page "Artikel" with `count` articles on three channels, each article
+// with its result, target and break-even price, next to its floors, all in
+// one run:
+//   open_ms             from the click on the page until its rows in view
+//                       are painted (the list read, the rows in view computed)
+//   floor_read_ms       reading the articles from the store alone (the
+//                       fastest of 3, in this process)
+//   floor_table_ms      a plain QTableView over a trivial model of as many
+//                       rows opened the same way (child process)
+//   open_vs_floor       open_ms / (floor_read_ms + floor_table_ms)
+//   all_figures_ms      from the click until every figure is known
+//   longest_gap_ms      the longest an event waited for the window meanwhile
+//   sort_sku_ms, sort_profit_ms  then a header click on the SKU and on the
+//                       eBay profit: the list sorted and its view painted
+//   peak_rss_added_MiB  VmHWM of the window with the list minus the same
+//                       window with an empty list (both child processes,
+//                       every figure known), likewise rss_added_MiB (VmRSS)
+//                       and heap_added_MiB (mallinfo2), and the floor's own
+//                       floor_peak_rss_MiB
+void BM_ArticleListWindow(benchmark::State& state) {
     const long count = state.range(0);
     QTemporaryDir list_dir;
     QTemporaryDir empty_dir;
@@ -325,9 +438,12 @@ void BM_ArticleListWindowMemory(benchmark::State& state) {
     }
     const double mib = 1024.0 * 1024.0;
     for (auto _ : state) {
-        const auto with_list = measure_article_window(list_dir.path());
-        const auto floor = measure_article_window(empty_dir.path());
-        if (!with_list || !floor) {
+        const auto with_list = run_article_window(list_dir.path());
+        const auto floor = run_article_window(empty_dir.path());
+        const auto table = child_output({QString::fromLatin1(TABLE_FLOOR_CHILD), QString::number(count)});
+        double table_ms = 0;
+        long table_peak_kib = 0;
+        if (!with_list || !floor || !table || !(std::istringstream(*table) >> table_ms >> table_peak_kib)) {
             state.SkipWithError("a child process failed");
             return;
         }
@@ -335,14 +451,34 @@ void BM_ArticleListWindowMemory(benchmark::State& state) {
             state.SkipWithError("the list does not hold every article with its figures");
             return;
         }
+        double read_ms = 1e300;
+        {
+            const AppRepository repository{std::filesystem::path(list_dir.path().toStdString())};
+            repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+            for (int i = 0; i < 3; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                const std::vector<Article> articles = ArticleStore(repository).list_articles();
+                read_ms = std::min(read_ms, ms_since(start));
+                benchmark::DoNotOptimize(articles.data());
+            }
+        }
+        state.counters["open_ms"] = with_list->open_ms;
+        state.counters["floor_read_ms"] = read_ms;
+        state.counters["floor_table_ms"] = table_ms;
+        state.counters["open_vs_floor"] = with_list->open_ms / (read_ms + table_ms);
+        state.counters["all_figures_ms"] = with_list->all_ms;
+        state.counters["longest_gap_ms"] = with_list->longest_gap_ms;
+        state.counters["sort_sku_ms"] = with_list->sort_sku_ms;
+        state.counters["sort_profit_ms"] = with_list->sort_profit_ms;
         state.counters["peak_rss_added_MiB"] = static_cast<double>(with_list->peak_kib - floor->peak_kib) / 1024.0;
         state.counters["rss_added_MiB"] = static_cast<double>(with_list->rss_kib - floor->rss_kib) / 1024.0;
         state.counters["heap_added_MiB"] = (with_list->heap_bytes - floor->heap_bytes) / mib;
         state.counters["floor_peak_rss_MiB"] = static_cast<double>(floor->peak_kib) / 1024.0;
+        state.counters["table_floor_peak_rss_MiB"] = static_cast<double>(table_peak_kib) / 1024.0;
         state.counters["target_prices"] = static_cast<double>(with_list->target_prices);
     }
 }
-BENCHMARK(BM_ArticleListWindowMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArticleListWindow)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -353,6 +489,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == ARTICLE_WINDOW_CHILD) {
         return run_article_window_child(application, argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == TABLE_FLOOR_CHILD) return run_table_floor_child(std::atoi(argv[2]));
     if (argc == 4 && std::string(argv[1]) == FIRST_OPENING_CHILD) {
         return run_first_opening_child(application, argv[2], std::atoi(argv[3]));
     }

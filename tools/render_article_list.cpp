@@ -2,7 +2,11 @@
 // pet-supply articles (imported from a CSV file written next to the
 // pictures, which also serves to try the import by hand), in the light and
 // the dark theme, at each window size given (default 1160x720 and 1920x1080);
-// once as listed, once filtered to the articles with a loss.
+// once as listed, once filtered to the articles with a loss, once with two
+// stored articles that cannot be read, once opened while another program
+// holds the database (the page says why, with a button to try again), and
+// once, with 30000 articles, right after opening while the figures are
+// still being computed.
 //
 //   render_article_list OUTPUT_DIR [ARTICLES] [WIDTHxHEIGHT ...]
 
@@ -13,6 +17,7 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 #include <cstdio>
 #include <memory>
 
@@ -101,6 +106,40 @@ int main(int argc, char* argv[]) {
             ok &= render(*window, name("all"));
             window->article_tab->only_losses_check->setChecked(true);
             ok &= render(*window, name("losses"));
+            window.reset();
+
+            const std::string database = repository.database.database_path.string();
+            {
+                SQLite::Database other(database, SQLite::OPEN_READWRITE);
+                other.exec("UPDATE articles SET purchase_price = 'abc' WHERE id IN (2, 5)");
+            }
+            window = window_render::open_window(repository, size);
+            window->tab_widget->setCurrentIndex(4);
+            ok &= render(*window, name("unreadable"));
+            window.reset();
+
+            window = window_render::open_window(repository, size);
+            {
+                SQLite::Database other(database, SQLite::OPEN_READWRITE);
+                other.exec("BEGIN EXCLUSIVE");
+                window->tab_widget->setCurrentIndex(4);
+                ok &= render(*window, name("locked"));
+                other.exec("ROLLBACK");
+            }
+            window.reset();
+
+            QTemporaryDir large_dir;
+            AppRepository large(std::filesystem::path(large_dir.path().toStdString()));
+            large.set_theme(theme.toStdString());
+            const QString large_csv = out + QStringLiteral("/artikel-30000.csv");
+            QFile large_file(large_csv);
+            if (!large_file.open(QIODevice::WriteOnly) || large_file.write(catalogue_csv(30000)) < 0) return 1;
+            large_file.close();
+            const ArticleStore large_store(large);
+            large_store.commit_import(large_store.preview_import(large_csv.toStdString()));
+            window = window_render::open_window(large, size);
+            window->tab_widget->setCurrentIndex(4);
+            ok &= render(*window, name("computing"));
         }
     }
     return ok ? 0 : 1;

@@ -8,6 +8,7 @@
 // in any other way.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -96,44 +97,88 @@ struct ArticleFigures {
 // The goal of the break-even price.
 PriceTarget break_even_target();
 
-// The figures of one article.
+// The figures of one article. Amounts too large to calculate with (the
+// arithmetic's precision runs out) reject the channel with a German reason
+// like any input the calculator refuses; nothing but a missing preset and
+// running out of memory throws.
 ArticleFigures compute_article_figures(const ProfitCalculator& calculator, const Article& article,
                                        const ListSettings& settings);
 
 // The list as a table model shows it: the articles in their order and their
-// figures, row for row. Changing an article recomputes its row only; new
-// settings recompute every row.
+// figures, row for row.
+//
+// A row's figures are computed when they are first asked for, or by
+// compute_until in the order of the rows, so that a long list can be shown
+// before all of them are known (a figure takes the calculator and two solves
+// of the target price per channel). Changing an article computes its row at
+// once; new settings make every row's figures unknown again. The accessors
+// that compute are const, as the figures are the list's own cache: one
+// computation must not be used from two threads at once.
 class ArticleListComputation {
 public:
     explicit ArticleListComputation(ListSettings settings, std::vector<Article> articles = {});
 
     const ListSettings& settings() const { return settings_; }
     const std::vector<Article>& articles() const { return articles_; }
-    const std::vector<ArticleFigures>& figures() const { return figures_; }
     std::size_t size() const { return articles_.size(); }
     const Article& article(std::size_t row) const { return articles_.at(row); }
-    const ArticleFigures& figures(std::size_t row) const { return figures_.at(row); }
 
-    // Recompute every row.
+    // The row's figures, computed now when not yet known. The reference
+    // holds until the rows change (set_articles, a removal).
+    const ArticleFigures& figures(std::size_t row) const;
+    // A copy of every row's figures, row for row, computing every one not yet
+    // known.
+    std::vector<ArticleFigures> figures() const;
+    // The row's figures when they are known; never computes.
+    const ArticleFigures* known_figures(std::size_t row) const;
+    // Rows whose figures are not yet known.
+    std::size_t unknown_rows() const { return unknown_; }
+    bool all_known() const { return unknown_ == 0; }
+    // Computes rows not yet known, in row order, until the deadline has
+    // passed or every row is known; at least one row when one is unknown.
+    // Returns the number of rows computed.
+    std::size_t compute_until(std::chrono::steady_clock::time_point deadline) const;
+
+    // Every row's figures become unknown.
     void set_settings(ListSettings settings);
+    // The articles with their figures unknown.
     void set_articles(std::vector<Article> articles);
     // Recompute one row.
     void set_article(std::size_t row, Article article);
-    // Appends the article and returns its row.
+    // Appends the article, computed, and returns its row.
     std::size_t append_article(Article article);
     void remove_article(std::size_t row);
+    // Removes the rows, given in ascending order, in one pass.
+    void remove_rows(const std::vector<std::size_t>& rows);
 
     // The input that a channel tab takes over for this row, or none when the
     // article has no price there.
     std::optional<CalculationInput> channel_input(std::size_t row, Channel channel) const;
 
 private:
-    void _recompute_all();
+    // Rows of figures are kept in blocks of this many, each made when one of
+    // its rows is first computed: a long list is not filled with empty
+    // figures before it is shown.
+    static constexpr std::size_t BLOCK_ROWS = 256;
+
+    void _forget_all();
+    void _compute(std::size_t row) const;
+    // The place of the row's figures, its block made when missing.
+    ArticleFigures& _slot(std::size_t row) const;
+    // Blocks for exactly the rows there are.
+    void _fit_blocks() const;
 
     ProfitCalculator calculator_;
     ListSettings settings_;
     std::vector<Article> articles_;
-    std::vector<ArticleFigures> figures_;
+    // Row for row, in blocks; a row's entry holds its figures once known_
+    // says so.
+    mutable std::vector<std::unique_ptr<ArticleFigures[]>> blocks_;
+    mutable std::vector<bool> known_;
+    mutable std::size_t unknown_ = 0;
+    // Where compute_until goes on: no row before it is unknown unless an
+    // edit or a removal made it so (then it starts over from the top).
+    mutable std::size_t next_unknown_ = 0;
 };
 
 }  // namespace gewinnrechner

@@ -4,15 +4,21 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "domain/amount_text.h"
 #include "storage/article_import_pass.h"
 #include "storage/article_table.h"
 #include "storage/csv_file_reader.h"
+#include "storage/repository_support.h"
 #include "storage/safe_file.h"
 #include "storage/stored_article_sink.h"
 
@@ -26,10 +32,37 @@ constexpr const char* ARTICLE_COLUMNS = article_table::COLUMNS;
 constexpr int ARTICLE_COLUMN_COUNT = article_table::COLUMN_COUNT;
 const std::string& select_sql() { return article_table::select_all_sql(); }
 
-std::vector<Article> read_articles(SQLite::Database& connection) {
+// Asks the system to back the buffer with large pages where it can. A long
+// list fills tens of megabytes at once, and where each fresh small page
+// costs a fault of its own (in a virtual machine, tens of microseconds),
+// the faults take longer than reading the rows.
+void prefer_large_pages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t LARGE_PAGE = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    const std::uintptr_t end = (start + bytes) & ~(LARGE_PAGE - 1);
+    // Only advice: where large pages are not to be had, nothing changes.
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
+// Every readable article, ordered by SKU; rows that cannot be read are left
+// out and counted. A damaged file fails with SQLite's error.
+std::vector<Article> read_articles(SQLite::Database& connection, int* unreadable_rows = nullptr) {
     std::vector<Article> articles;
+    {
+        // A long list is read into place once, never moved.
+        SQLite::Statement count(connection, "SELECT count(*) FROM articles");
+        if (count.executeStep()) articles.reserve(static_cast<std::size_t>(count.getColumn(0).getInt64()));
+        prefer_large_pages(articles.data(), articles.capacity() * sizeof(Article));
+    }
     SQLite::Statement query(connection, select_sql());
-    while (query.executeStep()) articles.push_back(article_from_row(query));
+    int unreadable = 0;
+    while (query.executeStep()) {
+        if (!repository_detail::_read_row([&] { articles.push_back(article_from_row(query)); })) ++unreadable;
+    }
+    if (unreadable_rows != nullptr) *unreadable_rows = unreadable;
     return articles;
 }
 
@@ -140,9 +173,9 @@ std::string ArticleStore::default_preset_name(Channel channel) { return seeded_p
 
 ArticleStore::ArticleStore(const AppRepository& repository) : repository_(repository) {}
 
-std::vector<Article> ArticleStore::list_articles() const {
-    SQLite::Database connection = repository_.database.connect_for_reading();
-    return read_articles(connection);
+std::vector<Article> ArticleStore::list_articles(int* unreadable_rows) const {
+    const repository_detail::ReadConnection read(repository_.database, repository_.shared_reads_.get());
+    return read_articles(read, unreadable_rows);
 }
 
 Article ArticleStore::save_article(const Article& article) const {
@@ -166,7 +199,7 @@ void ArticleStore::delete_article(std::int64_t article_id) const {
     });
 }
 
-ArticleListSetup ArticleStore::load_list_settings() const {
+ArticleListSetup ArticleStore::load_list_settings(bool store_fallbacks) const {
     ArticleListSetup setup;
     const std::vector<Preset> presets = repository_.list_presets();
     for (const Channel channel : enum_members<Channel>()) {
@@ -195,9 +228,12 @@ ArticleListSetup ArticleStore::load_list_settings() const {
             if (fallback) {
                 // Remembering the choice spares the notice next time; a file
                 // that cannot be written (damaged, locked) keeps reading.
-                try {
-                    repository_.set_setting(key, use->name);
-                } catch (const std::exception&) {
+                setup.fallback_choices.emplace_back(key, use->name);
+                if (store_fallbacks) {
+                    try {
+                        repository_.set_setting(key, use->name);
+                    } catch (const std::exception&) {
+                    }
                 }
             }
         }
@@ -221,6 +257,8 @@ void ArticleStore::set_list_preset(Channel channel, const std::string& preset_na
 void ArticleStore::set_list_goal(const ArticleGoal& goal) const {
     repository_.set_setting(GOAL_SETTING_KEY, goal_to_setting(goal));
 }
+
+std::string ArticleStore::goal_setting_text(const ArticleGoal& goal) { return goal_to_setting(goal); }
 
 ArticleImportPreview ArticleStore::preview_import(const std::filesystem::path& path) const {
     ArticleImportPreview preview;
@@ -277,6 +315,21 @@ std::filesystem::path ArticleStore::export_articles(const std::filesystem::path&
                                                     const std::vector<Article>& articles,
                                                     const std::vector<ArticleFigures>& figures) const {
     if (articles.size() != figures.size()) throw std::invalid_argument("articles and figures differ in number");
+    return _export_rows(target_path, articles.size(), [&](std::string& out, std::size_t row) {
+        append_article_csv_record(out, articles[row], figures[row]);
+    });
+}
+
+std::filesystem::path ArticleStore::export_articles(const std::filesystem::path& target_path,
+                                                    const ArticleListComputation& list) const {
+    return _export_rows(target_path, list.size(), [&](std::string& out, std::size_t row) {
+        append_article_csv_record(out, list.article(row), list.figures(row));
+    });
+}
+
+std::filesystem::path ArticleStore::_export_rows(
+    const std::filesystem::path& target_path, std::size_t rows,
+    const std::function<void(std::string& out, std::size_t row)>& append_row) const {
     if (const auto folder = target_path.parent_path(); !folder.empty()) std::filesystem::create_directories(folder);
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         std::filesystem::path protected_file = repository_.database.database_path;
@@ -288,9 +341,9 @@ std::filesystem::path ArticleStore::export_articles(const std::filesystem::path&
     }
     AtomicFileWriter file(target_path);
     std::string out;
-    out.reserve(articles.size() * 200 + 1024);
+    out.reserve(rows * 200 + 1024);
     append_article_csv_header(out);
-    for (std::size_t i = 0; i < articles.size(); ++i) append_article_csv_record(out, articles[i], figures[i]);
+    for (std::size_t row = 0; row < rows; ++row) append_row(out, row);
     file.write(out);
     file.commit();
     return target_path;

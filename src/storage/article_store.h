@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "domain/article.h"
@@ -43,6 +44,10 @@ public:
 struct ArticleListSetup {
     ListSettings settings;
     std::vector<std::string> notices;
+    // For each channel whose chosen preset no longer exists but another one
+    // stands in: the setting to store (key, preset name), so that the notice
+    // is not given again.
+    std::vector<std::pair<std::string, std::string>> fallback_choices;
 };
 
 // The file an import previewed is no longer the same when it is committed:
@@ -95,8 +100,13 @@ public:
     // Uses the repository's database and its settings and presets.
     explicit ArticleStore(const AppRepository& repository);
 
-    // Every article, ordered by SKU byte for byte.
-    std::vector<Article> list_articles() const;
+    // Every article, ordered by SKU byte for byte. A stored row that cannot be
+    // read (a text that is no decimal number or no enumeration value, an
+    // amount of more than 36 whole digits) is left out and counted in
+    // `unreadable_rows` when given; nothing in the file changes. A damaged
+    // file fails with SQLite's error. Reads over the connection of the
+    // repository's read session while one is open (AppRepository::share_reads).
+    std::vector<Article> list_articles(int* unreadable_rows = nullptr) const;
     // Inserts an article without id, updates the one with its id; returns it
     // as stored, with its id. The SKU is trimmed; an empty SKU throws
     // InvalidArticleError, one another article has DuplicateSkuError.
@@ -109,10 +119,14 @@ public:
     // The stored choices: for each channel the chosen preset, falling back,
     // when it was deleted, to the channel's seeded preset (or the first one
     // left, or the seeded values) with a notice, and storing that choice; the
-    // default VAT rate; the goal (3,00 € profit when none is stored).
-    ArticleListSetup load_list_settings() const;
+    // default VAT rate; the goal (3,00 € profit when none is stored). With
+    // `store_fallbacks` false the choice is not stored but handed back in
+    // `fallback_choices`, for a caller that must not wait for a lock.
+    ArticleListSetup load_list_settings(bool store_fallbacks = true) const;
     void set_list_preset(Channel channel, const std::string& preset_name) const;
     void set_list_goal(const ArticleGoal& goal) const;
+    // The goal as its setting stores it (a JSON object).
+    static std::string goal_setting_text(const ArticleGoal& goal);
 
     // Reads the file (a regular file only, so that a named pipe cannot
     // block the caller) and compares its good rows with the stored
@@ -144,8 +158,16 @@ public:
     std::filesystem::path export_articles(const std::filesystem::path& target_path,
                                           const std::vector<Article>& articles,
                                           const std::vector<ArticleFigures>& figures) const;
+    // The same for the list's articles, computing the figures not yet known.
+    std::filesystem::path export_articles(const std::filesystem::path& target_path,
+                                          const ArticleListComputation& list) const;
 
 private:
+    // Writes the header and the rows that `append_row` appends, atomically.
+    std::filesystem::path _export_rows(
+        const std::filesystem::path& target_path, std::size_t rows,
+        const std::function<void(std::string& out, std::size_t row)>& append_row) const;
+
     const AppRepository& repository_;
 };
 

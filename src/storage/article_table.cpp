@@ -2,7 +2,9 @@
 
 #include <SQLiteCpp/Column.h>
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "domain/models.h"
 
@@ -10,9 +12,27 @@ namespace gewinnrechner::article_table {
 
 namespace {
 
+// An amount field holds at most this many whole digits (38 digits with two
+// places); a stored amount beyond them was not written by the program.
+constexpr std::int64_t MAX_WHOLE_DIGITS = 36;
+
+std::string_view text_of(const SQLite::Column& column) {
+    const char* text = column.getText();  // "" for NULL
+    return {text, static_cast<std::size_t>(column.getBytes())};
+}
+
+Decimal stored_amount(const SQLite::Column& column) {
+    const std::string_view text = text_of(column);
+    Decimal value = Decimal::parse(text);
+    if (value.adjusted() >= MAX_WHOLE_DIGITS) {
+        throw InvalidOperation("stored amount out of range: '" + std::string(text.substr(0, 40)) + "'");
+    }
+    return value;
+}
+
 std::optional<Decimal> optional_decimal(const SQLite::Column& column) {
     if (column.isNull()) return std::nullopt;
-    return Decimal::parse(column.getString());
+    return stored_amount(column);
 }
 
 // The decimal storage text: exactly the digits the value holds. Amounts of
@@ -84,19 +104,19 @@ const std::string& upsert_sql() {
 Article article_from_row(const SQLite::Statement& query) {
     Article a;
     a.article_id = query.getColumn(0).getInt64();
-    a.sku = query.getColumn(1).getString();
-    a.name = query.getColumn(2).getString();
-    a.ean = query.getColumn(3).getString();
+    a.sku = text_of(query.getColumn(1));
+    a.name = text_of(query.getColumn(2));
+    a.ean = text_of(query.getColumn(3));
     a.vat_rate_percent = optional_decimal(query.getColumn(4));
-    a.purchase_price = Decimal::parse(query.getColumn(5).getString());
+    a.purchase_price = stored_amount(query.getColumn(5));
     a.shipping_cost = optional_decimal(query.getColumn(6));
     for (int c = 0; c < 3; ++c) {
         a.offers[static_cast<std::size_t>(c)].price_gross = optional_decimal(query.getColumn(7 + 2 * c));
         a.offers[static_cast<std::size_t>(c)].shipping_charge_gross = optional_decimal(query.getColumn(8 + 2 * c));
     }
-    a.amazon_fulfillment_mode = enum_from_text<AmazonFulfillmentMode>(query.getColumn(13).getString());
-    a.amazon_fba_fee_net = Decimal::parse(query.getColumn(14).getString());
-    a.note = query.getColumn(15).getString();
+    a.amazon_fulfillment_mode = enum_from_text<AmazonFulfillmentMode>(text_of(query.getColumn(13)));
+    a.amazon_fba_fee_net = stored_amount(query.getColumn(14));
+    a.note = text_of(query.getColumn(15));
     return a;
 }
 

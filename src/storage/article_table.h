@@ -28,7 +28,8 @@ const std::string& select_by_sku_sql();
 const std::string& upsert_sql();
 
 // The article of the row a query on "id, <COLUMNS>" stands on. Throws
-// InvalidOperation or EnumValueError for a value that cannot be read.
+// InvalidOperation or EnumValueError for a value that cannot be read, also
+// for an amount of more than 36 whole digits, which no amount field holds.
 Article article_from_row(const SQLite::Statement& query);
 // Binds the COLUMNS in their order from `first` on.
 void bind_article(SQLite::Statement& statement, const Article& article, int first = 1);

@@ -353,7 +353,9 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& bas
     _initialize(seed, check_start);
 }
 
-SQLite::Database DatabaseManager::connect_for_reading() const { return _connect(BUSY_TIMEOUT_MS, false); }
+SQLite::Database DatabaseManager::connect_for_reading(int busy_timeout_ms) const {
+    return _connect(busy_timeout_ms, false);
+}
 
 SQLite::Database DatabaseManager::_connect(int busy_timeout_ms, bool writable) const {
     // A pipe put in the file's place would block the first read for good.

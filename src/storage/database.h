@@ -115,8 +115,9 @@ public:
     // process that died, as every connection does, waits up to
     // BUSY_TIMEOUT_MS for locks of other connections and keeps temporary
     // data in memory. The caller owns and closes it. Every change of the file
-    // goes through write().
-    SQLite::Database connect_for_reading() const;
+    // goes through write(). `busy_timeout_ms` shortens the wait for a read
+    // that must not hold up the window.
+    SQLite::Database connect_for_reading(int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
 
     // The one gate every write of every store passes: waits for the file's
     // integrity verdict as long as it would wait for a lock (a file found

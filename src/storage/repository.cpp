@@ -228,11 +228,15 @@ std::string AppRepository::_last_input_setting_key(Channel channel) {
 
 std::string AppRepository::last_input_key(Channel channel) { return _last_input_setting_key(channel); }
 
-AppRepository::ReadSession AppRepository::share_reads() const { return ReadSession(*this); }
+AppRepository::ReadSession AppRepository::share_reads(int busy_timeout_ms) const {
+    return ReadSession(*this, busy_timeout_ms);
+}
 
-AppRepository::ReadSession::ReadSession(const AppRepository& repository) : repository_(repository) {
+AppRepository::ReadSession::ReadSession(const AppRepository& repository, int busy_timeout_ms)
+    : repository_(repository) {
     if (repository_.read_sessions_ == 0) {
-        repository_.shared_reads_ = std::make_unique<SQLite::Database>(repository_.database.connect_for_reading());
+        repository_.shared_reads_ =
+            std::make_unique<SQLite::Database>(repository_.database.connect_for_reading(busy_timeout_ms));
     }
     ++repository_.read_sessions_;
 }

@@ -72,12 +72,14 @@ public:
 
     private:
         friend class AppRepository;
-        explicit ReadSession(const AppRepository& repository);
+        ReadSession(const AppRepository& repository, int busy_timeout_ms);
         const AppRepository& repository_;
     };
     // Opens the shared connection (SQLite::Exception when the file cannot be
-    // opened), unless a session is open already.
-    [[nodiscard]] ReadSession share_reads() const;
+    // opened), unless a session is open already. Its reads wait at most
+    // `busy_timeout_ms` for a lock of another connection; a session opened
+    // inside another keeps the outer one's connection and wait.
+    [[nodiscard]] ReadSession share_reads(int busy_timeout_ms = BUSY_TIMEOUT_MS) const;
 
     // The stored value, or `default_value` when the key has no row.
     std::optional<std::string> get_setting(const std::string& key,
@@ -158,6 +160,8 @@ public:
 private:
     // Lets tests read rows of table layouts the store itself never leaves behind.
     friend struct AppRepositoryRowReaders;
+    // The article catalogue reads over the connection of an open session too.
+    friend class ArticleStore;
 
     // Writes what is missing of the default settings and, into an empty
     // preset table, the three default presets (for a file whose schema was

@@ -259,6 +259,89 @@ TEST(ArticleFiguresTest, RejectedInputAndUnreachableGoalCarryTheirGermanReasons)
     EXPECT_TRUE(shop.break_even_price);
 }
 
+// Amounts an amount field still takes but the arithmetic cannot carry to
+// the cent reject the channel with a German reason; nothing throws.
+TEST(ArticleFiguresTest, AmountsTooLargeToCalculateRejectTheChannel) {
+    const ProfitCalculator calculator;
+    const ListSettings settings = example_settings();
+    const std::string too_large = "Mit diesen Beträgen lässt sich nicht rechnen: Ein Betrag ist zu groß.";
+    Article article = example_article();
+    article.offer(Channel::EBAY).price_gross = D("999999999999999999999999999999999999.00");
+    ArticleFigures figures;
+    ASSERT_NO_THROW(figures = compute_article_figures(calculator, article, settings));
+    EXPECT_EQ(figures.channel(Channel::EBAY).state, OfferState::REJECTED);
+    EXPECT_EQ(figures.channel(Channel::EBAY).message, too_large);
+    EXPECT_FALSE(figures.has_loss());
+    EXPECT_EQ(figures.channel(Channel::SHOP).state, OfferState::CALCULATED);
+
+    article.purchase_price = D("1E+30");
+    ASSERT_NO_THROW(figures = compute_article_figures(calculator, article, settings));
+    for (const Channel channel : enum_members<Channel>()) {
+        EXPECT_EQ(figures.channel(channel).state, OfferState::REJECTED) << enum_text(channel);
+        EXPECT_EQ(figures.channel(channel).message, too_large);
+    }
+}
+
+// A long list is shown before its figures are known: a row is computed when
+// it is asked for, the others in row order a slice at a time, and every
+// figure ends up as compute_article_figures gives it.
+TEST(ArticleListComputationTest, FiguresAreComputedWhenAskedForOrSliceBySlice) {
+    const ProfitCalculator calculator;
+    std::vector<Article> articles;
+    for (int i = 0; i < 40; ++i) {
+        Article a = example_article();
+        a.sku = "A-" + std::to_string(100 + i);
+        a.purchase_price = Decimal::from_parts(false, static_cast<DecimalCoefficient>(300 + 97 * i), -2);
+        articles.push_back(a);
+    }
+    ArticleListComputation list(example_settings(), articles);
+    EXPECT_EQ(list.unknown_rows(), 40u);
+    EXPECT_EQ(list.known_figures(25), nullptr);
+
+    // Asked for: computed now, and only that row.
+    const ArticleFigures& asked = list.figures(25);
+    EXPECT_EQ(list.known_figures(25), &asked);
+    EXPECT_EQ(list.unknown_rows(), 39u);
+    // A deadline already passed still computes one row, the first unknown.
+    EXPECT_EQ(list.compute_until(std::chrono::steady_clock::now()), 1u);
+    EXPECT_NE(list.known_figures(0), nullptr);
+    EXPECT_EQ(list.known_figures(1), nullptr);
+    // Rows removed before and after the point reached keep the others right.
+    list.remove_rows({0, 1, 25});
+    EXPECT_EQ(list.size(), 37u);
+    EXPECT_EQ(list.unknown_rows(), 37u);
+    articles.erase(articles.begin() + 25);
+    articles.erase(articles.begin(), articles.begin() + 2);
+    EXPECT_EQ(list.compute_until(std::chrono::steady_clock::time_point::max()), 37u);
+    EXPECT_TRUE(list.all_known());
+    const auto expect_calculated = [&] {
+        for (std::size_t row = 0; row < list.size(); ++row) {
+            ASSERT_EQ(list.article(row).sku, articles[row].sku);
+            const ArticleFigures expected = compute_article_figures(calculator, articles[row], list.settings());
+            for (const Channel channel : enum_members<Channel>()) {
+                const ChannelFigures& got = list.known_figures(row)->channel(channel);
+                const ChannelFigures& want = expected.channel(channel);
+                EXPECT_EQ(got.state, want.state);
+                EXPECT_TRUE(got.profit_eur.identical(want.profit_eur)) << row;
+                EXPECT_TRUE(got.profit_margin_percent.identical(want.profit_margin_percent)) << row;
+                EXPECT_EQ(got.target_price, want.target_price) << row;
+                EXPECT_EQ(got.break_even_price, want.break_even_price) << row;
+            }
+        }
+    };
+    expect_calculated();
+
+    // New settings make every row unknown again; figures() computes them all.
+    ListSettings dearer = list.settings();
+    dearer.goal = ArticleGoal{TargetKind::MARGIN_PERCENT, D("30.00"), PriceEnding::CENTS_99};
+    list.set_settings(dearer);
+    EXPECT_EQ(list.unknown_rows(), 37u);
+    EXPECT_EQ(list.known_figures(3), nullptr);
+    EXPECT_EQ(list.figures().size(), 37u);
+    EXPECT_TRUE(list.all_known());
+    expect_calculated();
+}
+
 TEST(ArticleListComputationTest, AnEditRecomputesItsRowAndNewSettingsEveryRow) {
     const ProfitCalculator calculator;
     std::vector<Article> articles;

@@ -1,14 +1,19 @@
 // The article list's store: the articles table, the list's settings with the
 // fallback of a deleted preset, and the export that imports back unchanged.
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "domain/article_list.h"
 #include "domain/formatting.h"
 #include "storage/article_store.h"
+#include "storage/integrity_verdict.h"
 #include "storage_test_support.h"
 
 namespace gewinnrechner {
@@ -228,6 +233,78 @@ TEST_F(ArticleStoreTest, ExportNeverWritesOntoTheDatabaseAndReplacesAnOldFileWho
     EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF" "Artikelnummer;")) << text;
     EXPECT_TRUE(text.ends_with("Amazon Break-even-Preis\r\n")) << text;
     EXPECT_EQ(text.find('x'), std::string::npos);
+}
+
+// Rows the program never wrote (a price that is no number, an unknown
+// fulfilment, an amount with a million digits) are left out of the list and
+// counted; the others list in their order, one with the largest amount a
+// field takes included, and reading changes no byte of the file.
+TEST_F(ArticleStoreTest, UnreadableRowsAreLeftOutAndCountedAndTheFileStaysAsItWas) {
+    const AppRepository repository(dir.path());
+    const ArticleStore store(repository);
+    for (const char* sku : {"A", "B", "C", "D", "E", "F"}) {
+        Article a;
+        a.sku = sku;
+        a.offer(Channel::EBAY).price_gross = D("9.90");
+        store.save_article(a);
+    }
+    execute("UPDATE articles SET purchase_price = 'abc' WHERE sku = 'B'");
+    execute("UPDATE articles SET amazon_fulfillment_mode = 'drohne' WHERE sku = 'C'");
+    execute("UPDATE articles SET ebay_price_gross = '1E+999999' WHERE sku = 'D'");
+    execute("UPDATE articles SET shipping_cost = '1000000000000000000000000000000000000.00' WHERE sku = 'E'");
+    execute("UPDATE articles SET shipping_cost = '999999999999999999999999999999999999.99' WHERE sku = 'F'");
+    repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+    const std::string bytes = read_file(database_path());
+
+    int unreadable = -1;
+    const std::vector<Article> articles = store.list_articles(&unreadable);
+    EXPECT_EQ(unreadable, 4);
+    ASSERT_EQ(articles.size(), 2u);
+    EXPECT_EQ(articles[0].sku, "A");
+    EXPECT_EQ(articles[1].sku, "F");
+    EXPECT_EQ(store.list_articles().size(), 2u);
+    EXPECT_EQ(read_file(database_path()), bytes);
+    // The largest amount reads; the list cannot calculate with it and says so.
+    const ArticleListComputation list(store.load_list_settings().settings, articles);
+    EXPECT_EQ(list.figures(1).channel(Channel::EBAY).state, OfferState::REJECTED);
+}
+
+// A damaged page of the SKU's index (bytes overwritten in the closed file):
+// the listing fails with SQLite's error for a damaged file, and the file
+// keeps every byte.
+TEST_F(ArticleStoreTest, ADamagedSkuIndexFailsTheListingAndTheFileStaysAsItWas) {
+    {
+        const AppRepository repository(dir.path());
+        const ArticleStore store(repository);
+        for (const char* sku : {"KA-2", "HU-1", "VO-3"}) {
+            Article a;
+            a.sku = sku;
+            store.save_article(a);
+        }
+        repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+    }
+    std::int64_t page = 0;
+    {
+        SQLite::Database db(database_path().string(), SQLite::OPEN_READONLY);
+        const std::int64_t root =
+            db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_articles_1'").getInt64();
+        page = (root - 1) * db.execAndGet("PRAGMA page_size").getInt64();
+    }
+    std::string bytes = read_file(database_path());
+    bytes.replace(static_cast<std::size_t>(page) + 8, 8, "XXXXXXXX");
+    write_file(database_path(), bytes);
+
+    const AppRepository repository(dir.path());
+    int unreadable = -1;
+    try {
+        ArticleStore(repository).list_articles(&unreadable);
+        ADD_FAILURE() << "a damaged index listed";
+    } catch (const SQLite::Exception& error) {
+        EXPECT_EQ(error.getErrorCode() & 0xFF, SQLITE_CORRUPT) << error.what();
+    }
+    repository.database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+    EXPECT_EQ(repository.database.integrity().state(), IntegrityVerdict::State::REFUSED);
+    EXPECT_EQ(read_file(database_path()), bytes);
 }
 
 }  // namespace

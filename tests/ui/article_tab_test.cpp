@@ -22,11 +22,16 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 
@@ -36,6 +41,8 @@
 #include "ui/articles/article_import_dialog.h"
 #include "ui/articles/article_tab.h"
 #include "ui/articles/article_table_model.h"
+#include "ui/common/display_text.h"
+#include "storage/integrity_verdict.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/common/theme.h"
@@ -117,6 +124,36 @@ void type_into_cell(ArticleTab* tab, int row, int col, const QString& text) {
     QCoreApplication::processEvents();
 }
 
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Records, of each dialog it runs, the longest text one of its labels or
+// table cells holds.
+class PreviewRecordingDialogs : public FakeDialogs {
+public:
+    qsizetype longest_text = 0;
+    bool run_dialog(QDialog& dialog) override {
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            longest_text = std::max(longest_text, label->text().size());
+        }
+        for (const QTableWidget* table : dialog.findChildren<QTableWidget*>()) {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                for (int col = 0; col < table->columnCount(); ++col) {
+                    longest_text = std::max(longest_text, cell_text(table, row, col).size());
+                }
+            }
+        }
+        return FakeDialogs::run_dialog(dialog);
+    }
+};
+
 // The strongest contrast any pixel of the check box's box has to the page
 // beside it, as the window shows it.
 double box_contrast_to_page(QCheckBox* check) {
@@ -138,7 +175,7 @@ double box_contrast_to_page(QCheckBox* check) {
 
 }  // namespace
 
-class ArticleTabTest : public QObject, protected WindowFixture<> {
+class ArticleTabTest : public QObject, protected WindowFixture<PreviewRecordingDialogs> {
     Q_OBJECT
 
 private:
@@ -151,6 +188,37 @@ private:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
         QCoreApplication::processEvents();
         return window;
+    }
+
+    // Runs the statement on a connection of its own, as another program would.
+    void execute(const std::string& sql) const {
+        SQLite::Database db(database().string(), SQLite::OPEN_READWRITE);
+        db.exec(sql);
+    }
+
+    // Overwrites 8 bytes of the first page of the table or index with the
+    // store closed, and opens it again.
+    void damage(const std::string& object) {
+        store_.reset();
+        repository_.reset();
+        std::int64_t offset = 0;
+        {
+            SQLite::Database db(database().string(), SQLite::OPEN_READONLY);
+            SQLite::Statement root(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?");
+            root.bind(1, object);
+            QVERIFY(root.executeStep());
+            offset = (root.getColumn(0).getInt64() - 1) * db.execAndGet("PRAGMA page_size").getInt64() + 8;
+        }
+        std::string bytes = read_file(database());
+        bytes.replace(static_cast<std::size_t>(offset), 8, "XXXXXXXX");
+        write_file(database(), bytes);
+        repository_ = std::make_unique<AppRepository>(data_dir());
+        store_ = std::make_unique<ArticleStore>(*repository_);
+    }
+
+    QString single_quoted(const std::string& sql) const {
+        SQLite::Database db(database().string(), SQLite::OPEN_READONLY);
+        return QString::fromStdString(db.execAndGet(sql).getString());
     }
 
     Article stored(const QString& sku) const {
@@ -618,6 +686,196 @@ private slots:
         dialogs_->save_file_answers = {QString()};
         QTest::mouseClick(tab->export_button, Qt::LeftButton);
         QCOMPARE(start_folder(QStringLiteral("save")), QDir(folder).absolutePath());
+    }
+
+    // Stored rows the program never wrote (a price that is no number, an
+    // unknown fulfilment, an amount of a million digits) are left out: the
+    // page says how many, lists and exports the rest, and reading leaves
+    // every byte of the file as it was.
+    void unreadable_rows_are_left_out_with_a_notice() {
+        execute("UPDATE articles SET purchase_price = 'abc' WHERE sku = 'HU-300'");
+        execute("UPDATE articles SET amazon_fulfillment_mode = 'drohne' WHERE sku = 'VO-400'");
+        execute("UPDATE articles SET ebay_price_gross = '1E+999999' WHERE sku = 'KA-200'");
+        repository_->database.integrity().wait(IntegrityVerdict::UNTIL_DECIDED);
+        const std::string bytes = read_file(database());
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        QVERIFY(!tab->shows_failure());
+        QCOMPARE(shown_skus(tab), QStringList{QStringLiteral("HU-100")});
+        QVERIFY(tab->unreadable_notice->isVisible());
+        QCOMPARE(tab->unreadable_notice->text(),
+                 QStringLiteral("3 gespeicherte Artikel konnten nicht gelesen werden. Sie fehlen in der Liste und "
+                                "im Export; in der Datenbank bleiben sie unverändert."));
+        QCOMPARE(read_file(database()), bytes);
+
+        const QString path = dir_->filePath(QStringLiteral("rest.csv"));
+        dialogs_->save_file_answers = {path};
+        QTest::mouseClick(tab->export_button, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[1].startsWith(QStringLiteral("HU-100;")));
+        QVERIFY(dialogs_->of_kind(QStringLiteral("critical")).isEmpty());
+        QCOMPARE(single_quoted("SELECT purchase_price FROM articles WHERE sku = 'HU-300'"), QStringLiteral("abc"));
+
+        // Once the rows read again, the next reading (after an import) shows
+        // them, and the notice goes.
+        execute("UPDATE articles SET purchase_price = '2.50', amazon_fulfillment_mode = 'fbm', "
+                "ebay_price_gross = '100.00'");
+        const QString csv = dir_->filePath(QStringLiteral("neu.csv"));
+        write_file(csv.toStdString(), "Artikelnummer;Einkauf\nNEU-1;1,00\n");
+        dialogs_->open_file_answers = {csv};
+        dialogs_->dialog_answers = {true};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QCOMPARE(tab->filter->rowCount(), 5);
+        QVERIFY(!tab->unreadable_notice->isVisible());
+    }
+
+    // A damaged page of the SKU's index or of the table itself: the page says
+    // so in German in place of the list, trying again says it again, and the
+    // rest of the window goes on.
+    void a_damaged_file_never_ends_the_page() {
+        for (const char* object : {"sqlite_autoindex_articles_1", "articles"}) {
+            cleanup();
+            init();
+            damage(object);
+            auto window = open_list();
+            ArticleTab* tab = window->article_tab;
+            QVERIFY2(tab->shows_failure(), object);
+            QVERIFY(!tab->list_area->isVisible());
+            QVERIFY(tab->retry_button->isVisible());
+            QVERIFY2(tab->failure_label->text().startsWith(
+                         QStringLiteral("Die Artikelliste kann nicht gelesen werden.\n\nDie Datenbank ist "
+                                        "beschädigt")),
+                     qPrintable(tab->failure_label->text()));
+            QTest::mouseClick(tab->retry_button, Qt::LeftButton);
+            QVERIFY(tab->shows_failure());
+            QTabBar* bar = window->tab_widget->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+            QCOMPARE(window->tab_widget->currentIndex(), 0);
+        }
+    }
+
+    // A name, note and SKU of millions of characters: the cells show their
+    // first characters and can be drawn, such a text is not edited in place
+    // (an editor would keep only its first part), the question before
+    // deleting names it shortly, and the export writes it whole. The import
+    // preview shows a long header and a long refused cell cut as well.
+    void very_long_texts_are_shown_cut_and_kept_whole() {
+        std::string name = "Kratzbaum ";
+        while (name.size() < 3'000'000) name += "Größe XXL für Maine-Coon-Katzen ";
+        Article a = article("LANG-", "", "5.00", "29.90");
+        a.sku += std::string(1'000'000, 'S');
+        a.name = name;
+        a.note = name;
+        store_->save_article(a);
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        int row = -1;
+        for (int r = 0; r < tab->filter->rowCount(); ++r) {
+            if (tab->filter->index(r, 0).data().toString().startsWith(QStringLiteral("LANG-"))) row = r;
+        }
+        QVERIFY(row >= 0);
+        for (int col : {int(ArticleTableModel::SKU_COLUMN), int(ArticleTableModel::NAME_COLUMN)}) {
+            const QModelIndex cell = tab->filter->index(row, col);
+            QCOMPARE(cell.data().toString().size(), DISPLAY_TEXT_LIMIT);
+            QVERIFY(cell.data().toString().endsWith(u'…'));
+            QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
+            QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("zu lang")));
+        }
+        double_click_cell(tab, row, ArticleTableModel::NAME_COLUMN);
+        for (auto* editor : tab->table->viewport()->findChildren<QLineEdit*>()) QVERIFY(!editor->isVisible());
+        QVERIFY(!window->grab().isNull());
+        QTest::keyClicks(tab->search_input, QStringLiteral("maine-coon"));
+        QCOMPARE(tab->filter->rowCount(), 1);
+
+        click_cell(tab, 0, ArticleTableModel::PURCHASE_COLUMN);
+        dialogs_->yes_no_answers = {false};
+        QTest::mouseClick(tab->delete_button, Qt::LeftButton);
+        QVERIFY(dialogs_->of_kind(QStringLiteral("question")).last().text.size() < 2 * DISPLAY_TEXT_LIMIT);
+
+        const QString path = dir_->filePath(QStringLiteral("lang.csv"));
+        dialogs_->save_file_answers = {path};
+        QTest::mouseClick(tab->export_button, Qt::LeftButton);
+        QVERIFY(read_file(path.toStdString()).find(name) != std::string::npos);
+
+        const QString csv = dir_->filePath(QStringLiteral("breit.csv"));
+        write_file(csv.toStdString(), "Artikelnummer;Einkauf;" + std::string(2'000'000, 'Z') + "\nNEU-1;" +
+                                          std::string(2'000'000, '7') + "x;1\nNEU-2;1,00;2\n");
+        dialogs_->open_file_answers = {csv};
+        dialogs_->dialog_answers = {false};
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("dialog")).size(), 1);
+        QVERIFY(dialogs_->longest_text > 0);
+        QVERIFY2(dialogs_->longest_text <= 5 * DISPLAY_TEXT_LIMIT, qPrintable(QString::number(dialogs_->longest_text)));
+    }
+
+    // A long list opens before its figures are all known: every row is there
+    // at once and those in view show their figures, the count says how far
+    // the computing is. Sorting by a figure and the loss switch, asked for
+    // meanwhile, are right once all are known, and every figure is the one
+    // the list computation gives.
+    void a_long_list_shows_its_rows_before_every_figure_is_known() {
+        std::vector<Article> articles;
+        for (int i = 0; i < 1500; ++i) {
+            Article a = article("", "Napf", "4.00", "9.99");
+            a.sku = "L-" + std::to_string(10000 + i);
+            a.purchase_price = Decimal::from_parts(false, static_cast<DecimalCoefficient>(100 + (i * 37) % 1200), -2);
+            articles.push_back(a);
+        }
+        store_->save_articles(articles);
+        auto window = open_list();
+        ArticleTab* tab = window->article_tab;
+        QCOMPARE(tab->filter->rowCount(), 1504);
+        QVERIFY(!tab->list().all_known());
+        QVERIFY2(tab->count_label->text().startsWith(QStringLiteral("1.504 Artikel · Zahlen werden berechnet: ")),
+                 qPrintable(tab->count_label->text()));
+        const int profit_column = column(Channel::EBAY, ArticleTableModel::PROFIT);
+        const QModelIndex last = tab->filter->index(view_row(tab, QStringLiteral("L-11499")), profit_column);
+        QVERIFY(tab->list().known_figures(static_cast<std::size_t>(tab->filter->mapToSource(last).row())) == nullptr);
+        tab->table->scrollTo(last);
+        QVERIFY(last.data().toString().endsWith(QStringLiteral(" €")));
+
+        // Meanwhile: sort by the eBay profit, and only the losses.
+        QHeaderView* header = tab->table->horizontalHeader();
+        tab->table->scrollTo(tab->filter->index(0, profit_column));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(profit_column) + 10, header->height() / 2));
+        QTest::mouseClick(tab->only_losses_check, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->list().all_known(), 120000);
+        QVERIFY(!tab->count_label->text().contains(QStringLiteral("berechnet")));
+
+        const ArticleListComputation expected(tab->list().settings(), store_->list_articles());
+        QCOMPARE(expected.size(), tab->list().size());
+        int losing = 0;
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            QCOMPARE(tab->list().article(row).sku, expected.article(row).sku);
+            for (const Channel channel : enum_members<Channel>()) {
+                const ChannelFigures& got = tab->list().known_figures(row)->channel(channel);
+                const ChannelFigures& want = expected.figures(row).channel(channel);
+                QVERIFY(got.state == want.state);
+                QVERIFY(got.profit_eur.identical(want.profit_eur));
+                QVERIFY(got.target_price == want.target_price);
+                QVERIFY(got.break_even_price == want.break_even_price);
+            }
+            losing += expected.figures(row).has_loss() ? 1 : 0;
+        }
+        QVERIFY(losing > 0);
+        QCOMPARE(tab->filter->rowCount(), losing);
+        const auto profit_at = [&](int row) {
+            return tab->list().known_figures(tab->filter->mapToSource(tab->filter->index(row, 0)).row())
+                ->channel(Channel::EBAY)
+                .profit_eur;
+        };
+        for (int row = 1; row < tab->filter->rowCount(); ++row) {
+            if (header->sortIndicatorOrder() == Qt::AscendingOrder) {
+                QVERIFY(profit_at(row - 1) <= profit_at(row));
+            } else {
+                QVERIFY(profit_at(row - 1) >= profit_at(row));
+            }
+        }
+        QCOMPARE(tab->count_label->text(), QStringLiteral("%1 von 1.504 Artikeln").arg(losing));
     }
 };
 

@@ -8,8 +8,12 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -19,7 +23,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "storage/article_store.h"
 #include "storage/repository.h"
+#include "ui/articles/article_tab.h"
+#include "ui/articles/article_table_model.h"
 #include "ui/channel/channel_tab.h"
 #include "ui/comparison/comparison_tab.h"
 #include "ui/target_price/target_goal_editor.h"
@@ -123,6 +130,27 @@ private:
 
     std::string stored(const std::string& key) const {
         return repository_->get_setting(key).value_or("<none>");
+    }
+
+    // Clicks the page's tab; how long the click took.
+    static qint64 open_page(MainWindow& window, int index) {
+        QTabBar* bar = window.tab_widget->tabBar();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        return timer.elapsed();
+    }
+
+    void store_articles(int count) const {
+        std::vector<Article> articles;
+        for (int i = 0; i < count; ++i) {
+            Article a;
+            a.sku = "HU-" + std::to_string(100 + i);
+            a.purchase_price = D("4.00");
+            a.offer(Channel::EBAY).price_gross = D("14.99");
+            articles.push_back(a);
+        }
+        ArticleStore(*repository_).save_articles(articles);
     }
 
     static int count_of(const QSignalSpy& spy, const QString& text) {
@@ -345,6 +373,98 @@ private slots:
         QTest::mouseClick(ebay->save_button, Qt::LeftButton);
         QCOMPARE(repository_->list_calculations().size(), std::size_t{1});
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // Opening the article list while another program holds the database
+    // ends nothing: the page says why in German, with a button to try again,
+    // and reads the list when asked after the lock. What was typed meanwhile
+    // stays pending and is stored after the lock as before.
+    void the_article_list_under_a_lock_explains_and_reads_again_after_it() {
+        store_articles(2);
+        auto window = make_window();
+        CalculationTab* shop = window->channel_tab(Channel::SHOP);
+        LockHolder lock(database());
+        type_into(shop->sales_gross_input, QStringLiteral("19,90"));
+        QVERIFY(window->pending_writer->is_pending(Channel::SHOP));
+
+        QVERIFY(open_page(*window, MainWindow::ARTICLE_PAGE) < 2000);
+        ArticleTab* tab = window->article_tab;
+        QCOMPARE(window->tab_widget->currentWidget(), tab);
+        QVERIFY(tab->shows_failure());
+        QVERIFY(tab->retry_button->isVisible());
+        QVERIFY(!tab->list_area->isVisible());
+        QVERIFY2(tab->failure_label->text().startsWith(
+                     QStringLiteral("Die Artikelliste kann nicht gelesen werden.\n\nDie Datenbank ist gerade "
+                                    "durch ein anderes Programm gesperrt")),
+                 qPrintable(tab->failure_label->text()));
+        QVERIFY(tab->failure_label->text().endsWith(QStringLiteral("Technische Meldung: database is locked")));
+        QVERIFY(dialogs_->of_kind(QStringLiteral("critical")).isEmpty());
+        // Still locked: trying again says so again, without a wait.
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(tab->retry_button, Qt::LeftButton);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(tab->shows_failure());
+        QVERIFY(window->pending_writer->is_pending(Channel::SHOP));
+
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->pending_writer->has_pending(), 5000);
+        QVERIFY(repository_->load_last_input(Channel::SHOP)->sales_gross.identical(D("19.90")));
+        QTest::mouseClick(tab->retry_button, Qt::LeftButton);
+        QVERIFY(!tab->shows_failure());
+        QVERIFY(tab->table->isVisible());
+        QCOMPARE(tab->filter->rowCount(), 2);
+        QCOMPARE(tab->preset_combos.at(Channel::EBAY)->currentText(), QStringLiteral("eBay DE Tierzubehör"));
+        QVERIFY(dialogs_->of_kind(QStringLiteral("critical")).isEmpty());
+    }
+
+    // Under the lock the list's goal and preset choice take every keystroke
+    // and click at once, the file dialogs of import and export open at once
+    // where the last file went, and all of it is stored after the lock.
+    void the_article_list_settings_and_the_dialog_folder_wait_for_no_lock() {
+        store_articles(1);
+        repository_->save_preset(Preset{.name = "eBay teuer",
+                                        .channel = Channel::EBAY,
+                                        .vat_rate_percent = D("19.00"),
+                                        .shipping_cost = D("0.00"),
+                                        .platform_percent_fee = D("20.00")});
+        auto window = make_window();
+        open_page(*window, MainWindow::ARTICLE_PAGE);
+        ArticleTab* tab = window->article_tab;
+        QVERIFY(!tab->shows_failure());
+        const QString folder = QDir(dir_->filePath(QStringLiteral("ablage"))).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+
+        LockHolder lock(database());
+        QVERIFY(type_into(tab->goal_editor->value_input, QStringLiteral("7,5")) < 1000);
+        QComboBox* ebay = tab->preset_combos.at(Channel::EBAY);
+        QElapsedTimer timer;
+        timer.start();
+        ebay->setFocus();
+        QTest::keyClick(ebay, Qt::Key_Down);
+        QVERIFY(timer.elapsed() < 1000);
+        QCOMPARE(ebay->currentText(), QStringLiteral("eBay teuer"));
+        dialogs_->save_file_answers = {folder + QStringLiteral("/liste.csv")};
+        timer.restart();
+        QTest::mouseClick(tab->export_button, Qt::LeftButton);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/liste.csv")));
+        dialogs_->open_file_answers = {QString()};
+        timer.restart();
+        QTest::mouseClick(tab->import_button, Qt::LeftButton);
+        QVERIFY(timer.elapsed() < 1000);
+        QCOMPARE(dialogs_->of_kind(QStringLiteral("open")).back().text.section(QLatin1Char('|'), 0, 0), folder);
+        QVERIFY(window->pending_writer->is_pending(ArticleStore::GOAL_SETTING_KEY));
+        QVERIFY(window->pending_writer->is_pending(ArticleStore::preset_setting_key(Channel::EBAY)));
+        QVERIFY(window->pending_writer->is_pending("last_export_dir"));
+        QVERIFY(dialogs_->of_kind(QStringLiteral("critical")).isEmpty());
+
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->pending_writer->has_pending(), 5000);
+        const ArticleListSetup setup = ArticleStore(*repository_).load_list_settings();
+        QVERIFY(setup.settings.goal.value.identical(D("7.50")));
+        QCOMPARE(setup.settings.preset(Channel::EBAY).name, std::string("eBay teuer"));
+        QCOMPARE(stored("last_export_dir"), folder.toStdString());
     }
 };
 

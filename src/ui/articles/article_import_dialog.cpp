@@ -9,14 +9,16 @@
 #include <QVBoxLayout>
 
 #include "storage/csv_file_reader.h"
+#include "ui/common/display_text.h"
 
 namespace gewinnrechner {
 
 namespace {
 
+// The texts of the file, each cut to what a label shows.
 QString joined(const std::vector<std::string>& texts) {
     QStringList list;
-    for (const auto& text : texts) list << QString::fromStdString(text);
+    for (const auto& text : texts) list << display_text(text);
     return list.join(QStringLiteral(", "));
 }
 
@@ -35,7 +37,7 @@ ArticleImportDialog::ArticleImportDialog(const ArticleImportPreview& preview, QW
     setWindowTitle(QStringLiteral("Artikel importieren"));
     setProperty("summaryText", import_preview_summary(preview));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Datei: %1").arg(QString::fromStdString(preview.path.string())), this));
+    layout->addWidget(new QLabel(QStringLiteral("Datei: %1").arg(display_text(preview.path.string())), this));
     const char separator = preview.reading.separator;
     encoding_label = new QLabel(QStringLiteral("Gelesen als %1, Trennzeichen %2")
                                     .arg(QString::fromStdString(preview.reading.encoding),
@@ -57,7 +59,8 @@ ArticleImportDialog::ArticleImportDialog(const ArticleImportPreview& preview, QW
     if (!preview.reading.computed_columns.empty()) {
         columns += QStringLiteral("\nBerechnete Spalten (ignoriert): %1").arg(joined(preview.reading.computed_columns));
     }
-    columns_label = new QLabel(columns, this);
+    // A file may have very many columns: the label shows the first of them.
+    columns_label = new QLabel(display_text(columns, 4 * DISPLAY_TEXT_LIMIT), this);
     columns_label->setWordWrap(true);
     layout->addWidget(columns_label);
 
@@ -69,8 +72,8 @@ ArticleImportDialog::ArticleImportDialog(const ArticleImportPreview& preview, QW
     for (int row = 0; row < refused_table->rowCount(); ++row) {
         const RefusedCell& cell = preview.reading.refused[static_cast<std::size_t>(row)];
         refused_table->setItem(row, 0, new QTableWidgetItem(QString::number(cell.line)));
-        refused_table->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(cell.column)));
-        refused_table->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(cell.reason)));
+        refused_table->setItem(row, 1, new QTableWidgetItem(display_text(cell.column)));
+        refused_table->setItem(row, 2, new QTableWidgetItem(display_text(cell.reason)));
     }
     refused_table->setVisible(refused_table->rowCount() > 0);
     layout->addWidget(refused_table, 1);

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -20,6 +21,7 @@
 
 #include "ui/articles/article_table_model.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/display_text.h"
 #include "ui/common/theme.h"
 #include "ui/common/wheel_guard.h"
 
@@ -71,7 +73,12 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
     filter = new ArticleFilterModel(this);
     filter->setSourceModel(model);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* page_layout = new QVBoxLayout(this);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    page_layout->setSpacing(0);
+    list_area = new QWidget(this);
+    page_layout->addWidget(list_area, 1);
+    auto* layout = new QVBoxLayout(list_area);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
 
@@ -93,7 +100,6 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
             ListSettings next = model->list().settings();
             next.presets[static_cast<std::size_t>(channel)] = std::make_shared<const Preset>(list[static_cast<std::size_t>(index)]);
             model->set_settings(std::move(next));
-            filter->invalidate();
             _update_count();
             emit preset_chosen(channel, combo->currentText());
         });
@@ -172,11 +178,35 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
     table->setColumnWidth(ArticleTableModel::NAME_COLUMN, 200);
     table->setColumnWidth(ArticleTableModel::EAN_COLUMN, 120);
     table->setWordWrap(false);
+    unreadable_notice = new QLabel(this);
+    unreadable_notice->setObjectName(QStringLiteral("messageLabel"));
+    unreadable_notice->setProperty("state", QStringLiteral("error"));
+    unreadable_notice->setWordWrap(true);
+    unreadable_notice->hide();
+    layout->addWidget(unreadable_notice);
     layout->addWidget(table, 1);
 
     count_label = new QLabel(this);
     count_label->setObjectName(QStringLiteral("sectionHint"));
     layout->addWidget(count_label);
+
+    // In place of the list when it cannot be read.
+    failure_panel = new QWidget(this);
+    auto* failure_layout = new QVBoxLayout(failure_panel);
+    failure_layout->setContentsMargins(16, 16, 16, 16);
+    failure_layout->setSpacing(12);
+    failure_label = new QLabel(failure_panel);
+    failure_label->setObjectName(QStringLiteral("messageLabel"));
+    failure_label->setProperty("state", QStringLiteral("error"));
+    failure_label->setWordWrap(true);
+    failure_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    failure_layout->addWidget(failure_label);
+    retry_button = new QPushButton(QStringLiteral("Erneut versuchen"), failure_panel);
+    failure_layout->addWidget(retry_button, 0, Qt::AlignLeft);
+    failure_layout->addStretch(1);
+    failure_panel->hide();
+    page_layout->addWidget(failure_panel, 1);
+    connect(retry_button, &QPushButton::clicked, this, &ArticleTab::retry_requested);
 
     // Ctrl+F from anywhere in the window while the list is shown.
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -191,15 +221,19 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
     });
     connect(only_losses_check, &QCheckBox::toggled, this, [this](bool on) {
         filter->set_only_losses(on);
+        last_refilter_ = std::chrono::steady_clock::now();
         _update_count();
     });
     connect(goal_editor, &TargetGoalEditor::goal_changed, this, [this](const TargetGoal& goal) {
         ListSettings next = model->list().settings();
         next.goal = to_article_goal(goal);
         model->set_settings(std::move(next));
-        filter->invalidate();
+        _update_count();
         emit goal_changed(to_article_goal(goal));
     });
+    connect(model, &ArticleTableModel::figures_progress, this, &ArticleTab::_figures_progressed);
+    connect(model, &ArticleTableModel::figures_complete, this, &ArticleTab::_refresh_by_figures);
+    connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { _update_count(); });
     // Stored once the view has closed the editor: a refusal reloads the list.
     connect(model, &ArticleTableModel::article_edited, this, [this](const Article& article) {
         QMetaObject::invokeMethod(this, [this, article] { emit article_save_requested(article); },
@@ -233,21 +267,80 @@ void ArticleTab::_keep_check_box_visible() {
 
 const ArticleListComputation& ArticleTab::list() const { return model->list(); }
 
+void ArticleTab::set_list_settings(ListSettings settings) {
+    model->set_settings(settings);
+    _show_settings(settings);
+    _update_count();
+}
+
+bool ArticleTab::has_list_settings() const {
+    const auto& presets = model->list().settings().presets;
+    return std::all_of(presets.begin(), presets.end(), [](const auto& preset) { return preset != nullptr; });
+}
+
+void ArticleTab::_show_settings(const ListSettings& settings) {
+    goal_editor->set_goal(to_target_goal(settings.goal));
+    for (Channel channel : CHANNELS) {
+        QComboBox* combo = preset_combos.at(channel);
+        const QSignalBlocker blocker(combo);
+        const auto& chosen = settings.presets[static_cast<std::size_t>(channel)];
+        combo->setCurrentIndex(chosen ? combo->findText(QString::fromStdString(chosen->name)) : -1);
+    }
+}
+
 void ArticleTab::set_presets(const std::map<Channel, std::vector<Preset>>& presets) {
     presets_ = presets;
     for (Channel channel : CHANNELS) {
         QComboBox* combo = preset_combos.at(channel);
         const QSignalBlocker blocker(combo);
         combo->clear();
-        const std::string chosen = model->list().settings().preset(channel).name;
         for (const Preset& preset : presets_[channel]) combo->addItem(QString::fromStdString(preset.name));
-        combo->setCurrentIndex(combo->findText(QString::fromStdString(chosen)));
     }
+    _show_settings(model->list().settings());
 }
 
-void ArticleTab::set_articles(std::vector<Article> articles) {
+void ArticleTab::set_articles(std::vector<Article> articles, int unreadable_rows) {
     model->set_articles(std::move(articles));
+    unreadable_notice->setText(
+        unreadable_rows == 1
+            ? QStringLiteral("1 gespeicherter Artikel konnte nicht gelesen werden. Er fehlt in der Liste und im "
+                             "Export; in der Datenbank bleibt er unverändert.")
+            : QStringLiteral("%1 gespeicherte Artikel konnten nicht gelesen werden. Sie fehlen in der Liste und "
+                             "im Export; in der Datenbank bleiben sie unverändert.")
+                  .arg(QLocale().toString(unreadable_rows)));
+    unreadable_notice->setVisible(unreadable_rows > 0);
+    const bool had_focus = failure_panel->isAncestorOf(focusWidget());
+    failure_panel->hide();
+    list_area->show();
+    if (had_focus) table->setFocus(Qt::OtherFocusReason);
     _update_count();
+}
+
+void ArticleTab::show_failure(const QString& explanation) {
+    failure_label->setText(QStringLiteral("Die Artikelliste kann nicht gelesen werden.\n\n") + explanation);
+    const bool had_focus = list_area->isAncestorOf(focusWidget());
+    list_area->hide();
+    failure_panel->show();
+    if (had_focus) retry_button->setFocus(Qt::OtherFocusReason);
+}
+
+bool ArticleTab::shows_failure() const { return !failure_panel->isHidden(); }
+
+bool ArticleTab::ensure_figures(const std::vector<int>& rows, const QString& title) {
+    using clock = std::chrono::steady_clock;
+    if (model->compute_figures(clock::now() + std::chrono::milliseconds(150), rows)) return true;
+    std::size_t unknown = model->list().unknown_rows();
+    if (!rows.empty()) {
+        unknown = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [this](int row) {
+            return model->list().known_figures(static_cast<std::size_t>(row)) == nullptr;
+        }));
+    }
+    const QString text = QStringLiteral("Die Zahlen von %1 Artikeln werden noch berechnet. Es geht weiter, sobald "
+                                        "sie bekannt sind.")
+                             .arg(QLocale().toString(static_cast<qulonglong>(unknown)));
+    return dialogs().wait_until(this, title, text, QStringLiteral("Abbrechen"), [this, rows] {
+        return model->compute_figures(clock::now() + std::chrono::milliseconds(50), rows);
+    }, 0);
 }
 
 void ArticleTab::put_article(const Article& article) {
@@ -256,7 +349,7 @@ void ArticleTab::put_article(const Article& article) {
 }
 
 void ArticleTab::remove_articles(const std::vector<std::int64_t>& article_ids) {
-    for (std::int64_t id : article_ids) model->remove_article_id(id);
+    model->remove_article_ids(article_ids);
     _update_count();
 }
 
@@ -266,7 +359,6 @@ void ArticleTab::set_tax_settings(TaxStatus tax_status, const Decimal& fee_vat_r
     next.tax_status = tax_status;
     next.fee_vat_rate_percent = fee_vat_rate_percent;
     model->set_settings(std::move(next));
-    filter->invalidate();
     _update_count();
 }
 
@@ -308,7 +400,7 @@ void ArticleTab::_delete_selected() {
     }
     const QString question =
         chosen.size() == 1
-            ? QStringLiteral("Soll der Artikel '%1' wirklich gelöscht werden?").arg(QString::fromStdString(chosen[0].sku))
+            ? QStringLiteral("Soll der Artikel '%1' wirklich gelöscht werden?").arg(display_text(chosen[0].sku))
             : QStringLiteral("Sollen %1 Artikel wirklich gelöscht werden?").arg(chosen.size());
     if (!dialogs().ask_yes_no(this, QStringLiteral("Artikel löschen"), question)) return;
     std::vector<std::int64_t> ids;
@@ -329,6 +421,7 @@ void ArticleTab::_take_over_target_prices() {
         emit notice(QStringLiteral("Bitte zuerst Artikel auswählen."));
         return;
     }
+    if (!ensure_figures(rows, QStringLiteral("Zielpreise übernehmen"))) return;
     std::vector<Article> changed;
     for (int row : rows) {
         const auto index = static_cast<std::size_t>(row);
@@ -368,10 +461,45 @@ void ArticleTab::_open_in_tab(const QModelIndex& proxy_index) {
 }
 
 void ArticleTab::_update_count() {
+    const QLocale locale;
     const int shown = filter->rowCount();
     const int all = model->rowCount();
-    count_label->setText(shown == all ? QStringLiteral("%1 Artikel").arg(all)
-                                      : QStringLiteral("%1 von %2 Artikeln").arg(shown).arg(all));
+    QString text = shown == all ? QStringLiteral("%1 Artikel").arg(locale.toString(all))
+                                : QStringLiteral("%1 von %2 Artikeln").arg(locale.toString(shown), locale.toString(all));
+    const std::size_t unknown = model->list().unknown_rows();
+    if (unknown > 0 && all > 0) {
+        const auto known = static_cast<std::size_t>(all) - unknown;
+        text += QStringLiteral(" · Zahlen werden berechnet: %1 %").arg(known * 100 / static_cast<std::size_t>(all));
+        if (filter->only_losses()) {
+            text += QStringLiteral(" – Verluste bisher unter den berechneten Artikeln");
+        } else if (_sorted_by_figures()) {
+            text += QStringLiteral(" – die Sortierung folgt, sobald alle berechnet sind");
+        }
+    }
+    count_label->setText(text);
+}
+
+bool ArticleTab::_sorted_by_figures() const { return ArticleTableModel::is_figure_column(filter->sortColumn()); }
+
+void ArticleTab::_figures_progressed() {
+    // The loss filter takes in what is known now and then, not at every
+    // slice: each time it goes through the whole list.
+    const auto now = std::chrono::steady_clock::now();
+    if (filter->only_losses() && now - last_refilter_ >= std::chrono::seconds(1)) {
+        filter->refilter();
+        last_refilter_ = now;
+    }
+    _update_count();
+}
+
+void ArticleTab::_refresh_by_figures() {
+    if (_sorted_by_figures()) {
+        filter->invalidate();
+    } else if (filter->only_losses()) {
+        filter->refilter();
+    }
+    last_refilter_ = std::chrono::steady_clock::now();
+    _update_count();
 }
 
 }  // namespace gewinnrechner

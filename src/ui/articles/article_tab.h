@@ -3,10 +3,12 @@
 // The tab "Artikel": the seller's articles with their figures on every
 // channel, searched, filtered and sorted, edited in place. The tab never
 // touches the store: it emits what the user asks for and the window carries
-// it out and reports back.
+// it out and reports back. When the window cannot read the list, the tab
+// shows why in place of the list, with a button to try again.
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -32,11 +34,30 @@ class ArticleTab : public QWidget {
     Q_OBJECT
 
 public:
+    // `settings` may lack its presets until set_list_settings gives them;
+    // the list is empty until then.
     explicit ArticleTab(ListSettings settings, QWidget* parent = nullptr);
 
+    // The list's settings as stored: goal, chosen presets, tax settings.
+    // Nothing is reported back.
+    void set_list_settings(ListSettings settings);
+    // Whether the list's settings were given (by the constructor with its
+    // presets, or by set_list_settings).
+    bool has_list_settings() const;
     // Fills each channel's preset choice with its presets, the list's choice selected.
     void set_presets(const std::map<Channel, std::vector<Preset>>& presets);
-    void set_articles(std::vector<Article> articles);
+    // The articles as read, and how many stored articles could not be read
+    // (a notice above the list says so); shows the list.
+    void set_articles(std::vector<Article> articles, int unreadable_rows = 0);
+    // The list could not be read: in its place the page shows the German
+    // `explanation` and "Erneut versuchen".
+    void show_failure(const QString& explanation);
+    bool shows_failure() const;
+    // Makes sure the figures of the rows (of the model; all when empty) are
+    // known before `title`'s action goes on: computes them at once when that
+    // is quick, else while a box says so and offers to cancel. False when
+    // the user cancelled.
+    bool ensure_figures(const std::vector<int>& rows, const QString& title);
     // The stored article in place of the one with its id, or added.
     void put_article(const Article& article);
     void remove_articles(const std::vector<std::int64_t>& article_ids);
@@ -60,6 +81,14 @@ public:
     QPushButton* import_button = nullptr;
     QPushButton* export_button = nullptr;
     QLabel* count_label = nullptr;
+    // Above the table: how many stored articles could not be read.
+    QLabel* unreadable_notice = nullptr;
+    // Holds everything of the list; hidden while the failure shows.
+    QWidget* list_area = nullptr;
+    // Why the list could not be read, and the button to read it again.
+    QWidget* failure_panel = nullptr;
+    QLabel* failure_label = nullptr;
+    QPushButton* retry_button = nullptr;
 
 public slots:
     void set_tax_settings(gewinnrechner::TaxStatus tax_status, const gewinnrechner::Decimal& fee_vat_rate_percent);
@@ -73,6 +102,8 @@ signals:
     void open_in_tab_requested(const gewinnrechner::CalculationInput& calculation_input);
     void import_requested();
     void export_requested();
+    // "Erneut versuchen": read the list again.
+    void retry_requested();
     // A German notice for the status bar.
     void notice(const QString& text);
 
@@ -86,8 +117,17 @@ private:
     void _take_over_target_prices();
     void _open_in_tab(const QModelIndex& proxy_index);
     void _update_count();
+    // New settings: the goal editor and the preset choices show them.
+    void _show_settings(const ListSettings& settings);
+    // Filters and sorts again where the figures decide (the loss switch, a
+    // figure column), once more of them are known.
+    void _refresh_by_figures();
+    void _figures_progressed();
+    bool _sorted_by_figures() const;
 
     std::map<Channel, std::vector<Preset>> presets_;
+    // When the loss filter last took the figures known so far.
+    std::chrono::steady_clock::time_point last_refilter_{};
 };
 
 }  // namespace gewinnrechner

@@ -1,12 +1,16 @@
 #include "ui/articles/article_table_model.h"
 
 #include <QBrush>
+#include <QCollator>
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+
 #include "domain/amount_text.h"
 #include "domain/formatting.h"
+#include "ui/common/display_text.h"
 
 namespace gewinnrechner {
 
@@ -33,10 +37,36 @@ ArticleTableModel::ChannelColumn which_of(int column) {
                                                          ArticleTableModel::CHANNEL_COLUMNS);
 }
 
+
+// The article's own text of a text column.
+const std::string& own_text(const Article& article, int column) {
+    switch (column) {
+        case ArticleTableModel::SKU_COLUMN:
+            return article.sku;
+        case ArticleTableModel::NAME_COLUMN:
+            return article.name;
+        default:
+            return article.ean;
+    }
+}
+
+// A text longer than the cells show is not edited in place: the editor
+// would hold only its first part and store that.
+bool too_long_to_edit(const std::string& text) {
+    // A character takes at least one byte, at most four.
+    if (text.size() <= static_cast<std::size_t>(DISPLAY_TEXT_LIMIT)) return false;
+    if (text.size() > static_cast<std::size_t>(DISPLAY_TEXT_LIMIT) * 4) return true;
+    return QString::fromStdString(text).size() > DISPLAY_TEXT_LIMIT;
+}
+
 }  // namespace
 
 ArticleTableModel::ArticleTableModel(ListSettings settings, QObject* parent)
-    : QAbstractTableModel(parent), list_(std::move(settings)) {}
+    : QAbstractTableModel(parent), list_(std::move(settings)) {
+    compute_timer_.setSingleShot(true);
+    compute_timer_.setInterval(0);
+    connect(&compute_timer_, &QTimer::timeout, this, &ArticleTableModel::_compute_slice);
+}
 
 int ArticleTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(list_.size());
@@ -58,15 +88,30 @@ int ArticleTableModel::channel_column(Channel channel, ChannelColumn which) {
     return -1;
 }
 
-std::optional<Decimal> ArticleTableModel::amount(int row, int column) const {
+bool ArticleTableModel::is_figure_column(int column) {
+    return column_channel(column).has_value() && which_of(column) != PRICE;
+}
+
+const ArticleFigures* ArticleTableModel::_figures(int row, bool compute) const {
+    const auto index = static_cast<std::size_t>(row);
+    const ArticleFigures* known = list_.known_figures(index);
+    if (known != nullptr || !compute) return known;
+    ++generation_;
+    return &list_.figures(index);
+}
+
+std::optional<Decimal> ArticleTableModel::amount(int row, int column) const { return _amount(row, column, false); }
+
+std::optional<Decimal> ArticleTableModel::_amount(int row, int column, bool compute) const {
     const Article& article = list_.article(static_cast<std::size_t>(row));
     if (column == PURCHASE_COLUMN) return article.purchase_price;
     const auto channel = column_channel(column);
     if (!channel) return std::nullopt;
-    const ChannelFigures& figures = list_.figures(static_cast<std::size_t>(row)).channel(*channel);
+    if (which_of(column) == PRICE) return article.offer(*channel).price_gross;
+    const ArticleFigures* known = _figures(row, compute);
+    if (known == nullptr) return std::nullopt;
+    const ChannelFigures& figures = known->channel(*channel);
     switch (which_of(column)) {
-        case PRICE:
-            return article.offer(*channel).price_gross;
         case PROFIT:
             if (figures.state == OfferState::CALCULATED) return figures.profit_eur;
             return std::nullopt;
@@ -84,29 +129,18 @@ std::optional<Decimal> ArticleTableModel::amount(int row, int column) const {
 
 QString ArticleTableModel::text(int row, int column) const {
     const Article& article = list_.article(static_cast<std::size_t>(row));
-    switch (column) {
-        case SKU_COLUMN:
-            return QString::fromStdString(article.sku);
-        case NAME_COLUMN:
-            return QString::fromStdString(article.name);
-        case EAN_COLUMN:
-            return QString::fromStdString(article.ean);
-        default:
-            break;
-    }
+    if (column <= EAN_COLUMN) return display_text(own_text(article, column));
     const auto channel = column_channel(column);
-    if (channel) {
-        const ChannelFigures& figures = list_.figures(static_cast<std::size_t>(row)).channel(*channel);
+    if (channel && which_of(column) != PRICE) {
+        const ChannelFigures& figures = _figures(row, true)->channel(*channel);
         const ChannelColumn which = which_of(column);
         if (which == PROFIT && figures.state == OfferState::REJECTED) return QStringLiteral("ungültig");
         if (which == MARGIN && figures.state == OfferState::CALCULATED) {
             return QString::fromStdString(format_percent(figures.profit_margin_percent));
         }
-        if (which != PRICE && figures.state == OfferState::CALCULATED && !amount(row, column)) {
-            return QStringLiteral("–");
-        }
+        if (figures.state == OfferState::CALCULATED && !_amount(row, column, true)) return QStringLiteral("–");
     }
-    const auto value = amount(row, column);
+    const auto value = _amount(row, column, true);
     return value ? currency(*value) : QString();
 }
 
@@ -121,7 +155,7 @@ QVariant ArticleTableModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole: {
             if (column == PURCHASE_COLUMN || (channel && which_of(column) == PRICE)) {
                 // The amount as typed: "12,50".
-                const auto value = amount(row, column);
+                const auto value = _amount(row, column, false);
                 return value ? text(row, column).remove(QStringLiteral(" €")) : QString();
             }
             return text(row, column);
@@ -130,20 +164,24 @@ QVariant ArticleTableModel::data(const QModelIndex& index, int role) const {
             if (column >= PURCHASE_COLUMN) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         case LOSS_ROLE:
-            return channel && list_.figures(static_cast<std::size_t>(row)).channel(*channel).loses_money();
+            return channel && _figures(row, true)->channel(*channel).loses_money();
         case Qt::ForegroundRole:
-            if (channel && which_of(column) != PRICE &&
-                list_.figures(static_cast<std::size_t>(row)).channel(*channel).loses_money()) {
+            if (channel && which_of(column) != PRICE && _figures(row, true)->channel(*channel).loses_money()) {
                 return QBrush(loss_colour());
             }
             return {};
         case Qt::ToolTipRole: {
-            if (!channel) return {};
-            const ChannelFigures& figures = list_.figures(static_cast<std::size_t>(row)).channel(*channel);
+            if (!channel) {
+                const Article& article = list_.article(static_cast<std::size_t>(row));
+                if (column > EAN_COLUMN || !too_long_to_edit(own_text(article, column))) return {};
+                return QStringLiteral("Der Text ist zu lang, um ihn hier ganz zu zeigen oder zu bearbeiten. "
+                                      "Gespeichert und exportiert wird er ganz.");
+            }
+            const ChannelFigures& figures = _figures(row, true)->channel(*channel);
             const ChannelColumn which = which_of(column);
-            if (figures.state == OfferState::REJECTED) return from_utf8(figures.message);
-            if (which == TARGET_PRICE && !figures.target_price) return from_utf8(figures.target_message);
-            if (which == BREAK_EVEN && !figures.break_even_price) return from_utf8(figures.break_even_message);
+            if (figures.state == OfferState::REJECTED) return display_text(figures.message);
+            if (which == TARGET_PRICE && !figures.target_price) return display_text(figures.target_message);
+            if (which == BREAK_EVEN && !figures.break_even_price) return display_text(figures.break_even_message);
             if (figures.state == OfferState::CALCULATED) {
                 return QStringLiteral("Doppelklick öffnet den Artikel in %1.").arg(from_utf8(CHANNEL_LABELS[*channel]));
             }
@@ -193,6 +231,8 @@ Qt::ItemFlags ArticleTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int column = index.column();
+    const Article& article = list_.article(static_cast<std::size_t>(index.row()));
+    if (column <= EAN_COLUMN && too_long_to_edit(own_text(article, column))) return result;
     if (column <= PURCHASE_COLUMN || (column_channel(column) && which_of(column) == PRICE)) {
         result |= Qt::ItemIsEditable;
     }
@@ -222,7 +262,7 @@ bool ArticleTableModel::setData(const QModelIndex& index, const QVariant& value,
             if (!ean.empty() && check_ean(ean) != EanCheck::VALID) {
                 emit edit_refused(QStringLiteral("Die EAN '%1' ist ungültig: Sie braucht 8 oder 13 Ziffern "
                                                  "mit passender Prüfziffer.")
-                                      .arg(QString::fromStdString(trimmed)));
+                                      .arg(display_text(trimmed)));
                 return false;
             }
             article.ean = ean;
@@ -234,7 +274,7 @@ bool ArticleTableModel::setData(const QModelIndex& index, const QVariant& value,
             if (!empty_price && read.state != AmountTextState::ACCEPTABLE) {
                 emit edit_refused(read.negative
                                       ? QStringLiteral("Ein Betrag darf nicht negativ sein.")
-                                      : QStringLiteral("'%1' ist kein Betrag.").arg(value.toString()));
+                                      : QStringLiteral("'%1' ist kein Betrag.").arg(display_text(value.toString())));
                 return false;
             }
             if (column == PURCHASE_COLUMN) {
@@ -249,6 +289,7 @@ bool ArticleTableModel::setData(const QModelIndex& index, const QVariant& value,
     }
     if (article == list_.article(row)) return true;
     list_.set_article(row, article);
+    ++generation_;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), COLUMN_COUNT - 1));
     emit article_edited(article);
     return true;
@@ -257,12 +298,17 @@ bool ArticleTableModel::setData(const QModelIndex& index, const QVariant& value,
 void ArticleTableModel::set_articles(std::vector<Article> articles) {
     beginResetModel();
     list_.set_articles(std::move(articles));
+    ++generation_;
     endResetModel();
+    _start_computing();
 }
 
 void ArticleTableModel::set_settings(ListSettings settings) {
     list_.set_settings(std::move(settings));
+    ++generation_;
+    // The rows shown are computed afresh as the view asks for them.
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, COLUMN_COUNT - 1));
+    _start_computing();
 }
 
 int ArticleTableModel::row_of(std::int64_t article_id) const {
@@ -274,6 +320,7 @@ int ArticleTableModel::row_of(std::int64_t article_id) const {
 
 int ArticleTableModel::put_article(const Article& article) {
     const int row = article.article_id ? row_of(*article.article_id) : -1;
+    ++generation_;
     if (row >= 0) {
         list_.set_article(static_cast<std::size_t>(row), article);
         emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
@@ -291,10 +338,76 @@ void ArticleTableModel::remove_article_id(std::int64_t article_id) {
     if (row < 0) return;
     beginRemoveRows({}, row, row);
     list_.remove_article(static_cast<std::size_t>(row));
+    ++generation_;
     endRemoveRows();
 }
 
-ArticleFilterModel::ArticleFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {}
+void ArticleTableModel::remove_article_ids(const std::vector<std::int64_t>& article_ids) {
+    if (article_ids.size() == 1) {
+        remove_article_id(article_ids.front());
+        return;
+    }
+    std::vector<std::int64_t> ids = article_ids;
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < list_.size(); ++row) {
+        const auto& id = list_.article(row).article_id;
+        if (id && std::binary_search(ids.begin(), ids.end(), *id)) rows.push_back(row);
+    }
+    if (rows.empty()) return;
+    // Many rows at once: one reset rather than a signal per row.
+    beginResetModel();
+    list_.remove_rows(rows);
+    ++generation_;
+    endResetModel();
+}
+
+bool ArticleTableModel::compute_figures(std::chrono::steady_clock::time_point deadline,
+                                        const std::vector<int>& rows) {
+    ++generation_;
+    if (rows.empty()) {
+        list_.compute_until(deadline);
+        return list_.all_known();
+    }
+    for (const int row : rows) {
+        if (list_.known_figures(static_cast<std::size_t>(row)) != nullptr) continue;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        list_.figures(static_cast<std::size_t>(row));
+    }
+    return true;
+}
+
+void ArticleTableModel::_start_computing() {
+    list_.compute_until(std::chrono::steady_clock::now() + FIRST_SLICE);
+    ++generation_;
+    if (list_.all_known()) {
+        compute_timer_.stop();
+        emit figures_complete();
+        return;
+    }
+    emit figures_progress();
+    compute_timer_.start();
+}
+
+void ArticleTableModel::_compute_slice() {
+    if (list_.all_known()) return;
+    list_.compute_until(std::chrono::steady_clock::now() + SLICE);
+    ++generation_;
+    if (list_.all_known()) {
+        emit figures_complete();
+        return;
+    }
+    emit figures_progress();
+    compute_timer_.start();
+}
+
+ArticleFilterModel::ArticleFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {
+    // Sorting and filtering follow a user's request (a header click, the
+    // search, the loss switch) and the end of a computation, not every
+    // change of a cell: an edited row stays where it is, and new settings
+    // do not sort a long list again while its figures are still unknown.
+    setDynamicSortFilter(false);
+}
 
 void ArticleFilterModel::set_search(const QString& text) {
     search_ = text.trimmed().toStdString();
@@ -310,21 +423,53 @@ bool ArticleFilterModel::filterAcceptsRow(int source_row, const QModelIndex&) co
     const auto* model = qobject_cast<const ArticleTableModel*>(sourceModel());
     if (model == nullptr) return true;
     const auto row = static_cast<std::size_t>(source_row);
-    if (only_losses_ && !model->list().figures(row).has_loss()) return false;
+    if (only_losses_) {
+        // A row whose figures are not known yet shows no loss so far.
+        const ArticleFigures* figures = model->list().known_figures(row);
+        if (figures == nullptr || !figures->has_loss()) return false;
+    }
     return search_.empty() || article_matches(model->list().article(row), search_);
 }
 
 bool ArticleFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const auto* model = qobject_cast<const ArticleTableModel*>(sourceModel());
     const int column = left.column();
-    if (model == nullptr || column <= ArticleTableModel::EAN_COLUMN) {
-        return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
-    }
+    if (model == nullptr) return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
+    _ensure_keys(*model, column);
+    const auto l = static_cast<std::size_t>(left.row());
+    const auto r = static_cast<std::size_t>(right.row());
+    if (column <= ArticleTableModel::EAN_COLUMN) return text_keys_[l].compare(text_keys_[r]) < 0;
     // Empty cells first, then by the exact amount.
-    const auto a = model->amount(left.row(), column);
-    const auto b = model->amount(right.row(), column);
+    const std::optional<Decimal>& a = amount_keys_[l];
+    const std::optional<Decimal>& b = amount_keys_[r];
     if (!a || !b) return !a && b;
     return *a < *b;
+}
+
+void ArticleFilterModel::_ensure_keys(const ArticleTableModel& model, int column) const {
+    const std::size_t rows = model.list().size();
+    const bool text = column <= ArticleTableModel::EAN_COLUMN;
+    if (keys_column_ == column && keys_generation_ == model.generation() &&
+        (text ? text_keys_.size() : amount_keys_.size()) == rows) {
+        return;
+    }
+    amount_keys_.clear();
+    text_keys_.clear();
+    if (text) {
+        // As QString::localeAwareCompare compares: by the default locale.
+        const QCollator collator;
+        text_keys_.reserve(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            text_keys_.push_back(collator.sortKey(model.text(static_cast<int>(row), column)));
+        }
+    } else {
+        amount_keys_.reserve(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            amount_keys_.push_back(model.amount(static_cast<int>(row), column));
+        }
+    }
+    keys_column_ = column;
+    keys_generation_ = model.generation();
 }
 
 }  // namespace gewinnrechner

@@ -8,6 +8,7 @@
 
 #include "storage/repository.h"
 #include "ui/common/dialogs.h"
+#include "ui/window/pending_setting_writer.h"
 
 namespace gewinnrechner {
 
@@ -22,30 +23,34 @@ QString native_path(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdString(path.string()));
 }
 
-QString export_start_dir(const AppRepository& repository) {
-    const QString data_dir = QDir(native_path(repository.database.base_dir)).absolutePath();
-    const auto usable = [&](const QString& dir) {
-        return !dir.isEmpty() && QFileInfo(dir).isDir() && QDir(dir).absolutePath() != data_dir;
-    };
-    std::optional<std::string> last;
+DialogFolder::DialogFolder(const AppRepository& repository, PendingSettingWriter& writer)
+    : repository_(repository), writer_(writer) {
     try {
-        last = repository.get_setting(LAST_EXPORT_DIR_KEY);
+        if (const auto stored = repository.get_setting(LAST_EXPORT_DIR_KEY)) {
+            remembered_ = QString::fromStdString(*stored);
+        }
     } catch (const std::exception&) {
         // An unreadable setting only costs the remembered folder.
     }
-    if (last && usable(QString::fromStdString(*last))) return QString::fromStdString(*last);
+}
+
+QString DialogFolder::start_dir() const {
+    const QString data_dir = QDir(native_path(repository_.database.base_dir)).absolutePath();
+    const auto usable = [&](const QString& dir) {
+        return !dir.isEmpty() && QFileInfo(dir).isDir() && QDir(dir).absolutePath() != data_dir;
+    };
+    if (usable(remembered_)) return remembered_;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (usable(documents)) return documents;
     return QDir::homePath();
 }
 
-void remember_export_dir(const AppRepository& repository, const std::filesystem::path& file) {
-    try {
-        repository.set_setting(LAST_EXPORT_DIR_KEY,
-                               QFileInfo(QString::fromStdString(file.string())).absolutePath().toStdString());
-    } catch (const std::exception&) {
-        // The file is written or read; only the folder for next time is not kept.
-    }
+void DialogFolder::remember(const std::filesystem::path& file) {
+    remembered_ = QFileInfo(QString::fromStdString(file.string())).absolutePath();
+    // Kept pending while the database is locked; the file is written or
+    // read either way.
+    writer_.store_setting(LAST_EXPORT_DIR_KEY, remembered_.toStdString(),
+                          QStringLiteral("das zuletzt genutzte Verzeichnis für Import und Export"));
 }
 
 QString csv_export_path(QWidget* parent, const QString& chosen) {

@@ -391,6 +391,7 @@ void MainWindow::_connect_signals() {
 }
 
 void MainWindow::_load_initial_data() {
+    _dialog_folder = std::make_unique<DialogFolder>(repository, *pending_writer);
     _refresh_presets();
     _restore_target_goals();
     _restore_last_inputs();
@@ -569,7 +570,7 @@ void MainWindow::_handle_export() {
     const QString file_name = QDateTime::currentDateTime().toString(
         QStringLiteral("'berechnungen-'yyyyMMdd-HHmmss'.csv'"));
     const QString default_path =
-        QDir::toNativeSeparators(QDir(export_start_dir(repository)).filePath(file_name));
+        QDir::toNativeSeparators(QDir(_dialog_folder->start_dir()).filePath(file_name));
     QString chosen = dialogs().get_save_file_name(
         this, QStringLiteral("Berechnungen nach CSV exportieren"), default_path,
         QStringLiteral("CSV-Datei (*.csv)"));
@@ -585,7 +586,7 @@ void MainWindow::_handle_export() {
         _show_error(QStringLiteral("CSV exportieren"), error_text(error));
         return;
     }
-    remember_export_dir(repository, written);
+    _dialog_folder->remember(written);
     QString message = QStringLiteral("CSV exportiert nach %1.").arg(native_path(written));
     if (left_out == 1) {
         message += QStringLiteral(" 1 nicht lesbare Berechnung wurde ausgelassen.");

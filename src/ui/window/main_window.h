@@ -38,6 +38,7 @@ class TaxSettingsBar;
 struct TaxSettings;
 class PendingSettingWriter;
 class VerdictWatcher;
+class DialogFolder;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     // comparison and the article list.
     static constexpr int COMPARISON_PAGE = static_cast<int>(enum_members<Channel>().size());
     static constexpr int ARTICLE_PAGE = COMPARISON_PAGE + 1;
+    // Longest wait of the article list's reads for a lock of another
+    // program before the page says that the list cannot be read now.
+    static constexpr int ARTICLE_LIST_READ_WAIT_MS = 250;
 
     // Builds the whole window and loads presets, last inputs and history;
     // store read failures leave the constructor. The store must outlive the
@@ -116,7 +120,10 @@ private:
     // The article list: built, connected, and its requests carried out.
     ArticleTab* _build_article_tab();
     void _connect_article_tab(ArticleTab* tab);
-    void _reload_articles();
+    // Reads the list into the article tab: its settings the first time, the
+    // articles every time. A failure shows on the page with a way to try
+    // again; false then.
+    bool _load_article_list();
     void _handle_article_import();
     void _handle_article_export();
     QWidget* _page_parent() const;
@@ -167,6 +174,8 @@ private:
     // The stored goal of the comparison, for when it is built.
     std::optional<TargetGoal> _comparison_goal;
     std::unique_ptr<ArticleStore> _article_store;
+    // Where the file dialogs open; made with the initial data.
+    std::unique_ptr<DialogFolder> _dialog_folder;
 };
 
 }  // namespace gewinnrechner
