@@ -92,10 +92,18 @@ int export_articles_action(const std::optional<std::filesystem::path>& data_dir,
         const ArticleStore store(repository);
         ArticleListSetup setup = store.load_list_settings();
         for (const std::string& notice : setup.notices) err << "Hinweis: " << notice << "\n";
-        const ArticleListComputation list(std::move(setup.settings), store.list_articles());
-        store.export_articles(file, list.articles(), list.figures());
+        int unreadable = 0;
+        const ArticleListComputation list(std::move(setup.settings), store.list_articles(&unreadable));
+        store.export_articles(file, list);
         out << list.size() << " Artikel exportiert nach " << quoted(file)
             << ".\n";
+        if (unreadable == 1) {
+            err << "Hinweis: 1 gespeicherter Artikel konnte nicht gelesen werden und fehlt im Export; in der "
+                   "Datenbank bleibt er unverändert.\n";
+        } else if (unreadable > 1) {
+            err << "Hinweis: " << unreadable << " gespeicherte Artikel konnten nicht gelesen werden und fehlen im "
+                << "Export; in der Datenbank bleiben sie unverändert.\n";
+        }
         out.flush();
         return EXIT_ACTION_DONE;
     } catch (const std::exception& error) {

@@ -311,6 +311,19 @@ TEST_F(CommandLineTest, ArticleImportAndExportWithTheirExitStatuses) {
     r = run({"--data-dir", data.string(), "--import-articles", exported.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Neu: 0, geändert: 0, unverändert: 2, abgelehnt: 0 Zeilen."), std::string::npos) << r.out;
+
+    // A stored article that cannot be read is left out of the export, with
+    // a German notice; the rest is exported.
+    {
+        SQLite::Database db((data / "gewinnrechner.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE articles SET purchase_price = 'abc' WHERE sku = 'NAPF-1'");
+    }
+    r = run({"--data-dir", data.string(), "--export-articles", exported.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1 Artikel exportiert nach"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "Hinweis: 1 gespeicherter Artikel konnte nicht gelesen werden und fehlt im Export; in der "
+                     "Datenbank bleibt er unverändert.\n");
+    EXPECT_EQ(read_file(exported).find("NAPF-1"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, ArticleImportThatCannotReadItsFileOrStoreEndsWithStatusOne) {
