@@ -220,6 +220,13 @@ ArticleTab::ArticleTab(ListSettings settings, QWidget* parent) : QWidget(parent)
         _update_count();
     });
     connect(only_losses_check, &QCheckBox::toggled, this, [this](bool on) {
+        // Rows must not come and go under the seller's keys while figures
+        // are still computed: the filter waits until every loss is known.
+        if (on && !ensure_figures({}, QStringLiteral("Nur Artikel mit Verlust"))) {
+            const QSignalBlocker block(only_losses_check);
+            only_losses_check->setChecked(false);
+            return;
+        }
         filter->set_only_losses(on);
         last_refilter_ = std::chrono::steady_clock::now();
         _update_count();
@@ -327,6 +334,14 @@ void ArticleTab::show_failure(const QString& explanation) {
 bool ArticleTab::shows_failure() const { return !failure_panel->isHidden(); }
 
 bool ArticleTab::ensure_figures(const std::vector<int>& rows, const QString& title) {
+    if (!_ensure_figures(rows, title)) return false;
+    // Figures computed here rather than between events: order and filter
+    // take them in now.
+    if (model->list().all_known()) _refresh_by_figures();
+    return true;
+}
+
+bool ArticleTab::_ensure_figures(const std::vector<int>& rows, const QString& title) {
     using clock = std::chrono::steady_clock;
     if (model->compute_figures(clock::now() + std::chrono::milliseconds(150), rows)) return true;
     std::size_t unknown = model->list().unknown_rows();

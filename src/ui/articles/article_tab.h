@@ -122,6 +122,7 @@ private:
     // Filters and sorts again where the figures decide (the loss switch, a
     // figure column), once more of them are known.
     void _refresh_by_figures();
+    bool _ensure_figures(const std::vector<int>& rows, const QString& title);
     void _figures_progressed();
     bool _sorted_by_figures() const;
 
